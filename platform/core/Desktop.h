@@ -1,0 +1,49 @@
+#pragma once
+// The desktop seam: every question, message, file choice, print dialog and launch of another
+// program goes through one object. Production installs the Qt desktop (windowed program) or the
+// console desktop (radvex-cli); tests install their own, which answers and records.
+#include <optional>
+#include <string>
+
+// Message box types and results, with the values the program's code is written against.
+enum : unsigned {
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_ICONERROR = 0x10,  // also the stop icon
+    MB_ICONSTOP = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONEXCLAMATION = 0x30,
+    MB_ICONINFORMATION = 0x40,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+class CWnd;  // owner of a message box; may be null
+
+namespace platform {
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // Shows a message box and returns the button chosen (IDOK, IDCANCEL, IDYES, IDNO).
+    virtual int MessageBox(const std::string& text, const std::string& caption, unsigned type,
+                           CWnd* owner = nullptr) = 0;
+    // filter is "Name(*.ext)|*.ext||" as the document string builds it. Empty result: cancelled.
+    virtual std::optional<std::string> GetOpenFileName(const std::string& filter,
+                                                       const std::string& defaultExtension) = 0;
+    virtual std::optional<std::string> GetSaveFileName(const std::string& suggestedPath,
+                                                       const std::string& filter,
+                                                       const std::string& defaultExtension) = 0;
+    // Opens a file with the desktop's default program (help files). Returns false on failure.
+    virtual bool OpenWithDefaultProgram(const std::string& path) = 0;
+    // The application's name, the caption of the framework's own message boxes.
+    virtual std::string ApplicationName() const { return "Radvex"; }
+};
+
+// The installed desktop. Never null: a console desktop is installed until someone replaces it.
+Desktop& TheDesktop();
+// Installs a desktop; returns the previous one. The caller keeps ownership.
+Desktop* SetDesktop(Desktop* desktop);
+
+}  // namespace platform
