@@ -3,12 +3,7 @@
 #include <cstdint>
 
 #include "platform/core/Geometry.h"
-
-using UINT = unsigned int;
-using WPARAM = std::uintptr_t;
-using LPARAM = std::intptr_t;
-using LRESULT = std::intptr_t;
-using UINT_PTR = std::uintptr_t;
+#include "platform/core/WinTypes.h"
 
 class CWnd;
 
