@@ -23,6 +23,14 @@ class CWnd;  // owner of a message box; may be null
 
 namespace platform {
 
+// The print dialog's decision for one print job.
+struct PrintDialogChoice {
+    enum class Outcome { kNotAnswered, kCancelled, kAccepted };
+    Outcome outcome = Outcome::kNotAnswered;
+    std::string outputFile;        // accepted: print into this PDF file; empty: the printer
+    int fromPage = 0, toPage = 0;  // accepted: the pages to print; 0 and 0: all of them
+};
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -37,6 +45,11 @@ public:
                                                        const std::string& defaultExtension) = 0;
     // Opens a file with the desktop's default program (help files). Returns false on failure.
     virtual bool OpenWithDefaultProgram(const std::string& path) = 0;
+    // Asks which printer (or PDF file) and which of the pages minPage..maxPage a job prints.
+    // Not answered: the windowed layer shows its own print dialog.
+    virtual PrintDialogChoice PrintDialog(int minPage, int maxPage, CWnd* owner = nullptr) {
+        return {};
+    }
     // The application's name, the caption of the framework's own message boxes.
     virtual std::string ApplicationName() const { return "Radvex"; }
 };
