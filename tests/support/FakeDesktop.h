@@ -55,6 +55,14 @@ public:
     std::vector<std::string> launched;
     bool launchResult = true;
 
+    // Replies of the print dialog, in order; an empty queue leaves it not answered.
+    std::deque<platform::PrintDialogChoice> printAnswers;
+    struct PrintDialogCall {
+        int minPage = 0;
+        int maxPage = 0;
+    };
+    std::vector<PrintDialogCall> printDialogs;
+
     std::string applicationName = "Radvex";
 
     int MessageBox(const std::string& text, const std::string& caption, unsigned type,
@@ -95,6 +103,14 @@ public:
         return launchResult;
     }
 
+    platform::PrintDialogChoice PrintDialog(int minPage, int maxPage, CWnd* = nullptr) override {
+        printDialogs.push_back({minPage, maxPage});
+        if (printAnswers.empty()) return {};
+        auto choice = printAnswers.front();
+        printAnswers.pop_front();
+        return choice;
+    }
+
     std::string ApplicationName() const override { return applicationName; }
 
     // How many boxes showed exactly this text.
@@ -107,6 +123,7 @@ public:
         boxes.clear();
         fileDialogs.clear();
         launched.clear();
+        printDialogs.clear();
         unanswered = 0;
     }
 
