@@ -1,0 +1,6 @@
+#include "app/AppState.h"
+
+bool& SkipClearFlag() {
+    static bool flag = false;
+    return flag;
+}

@@ -1,0 +1,248 @@
+#include "platform/core/Document.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/Archive.h"
+#include "platform/core/Desktop.h"
+#include "platform/core/FileCommands.h"
+
+namespace {
+
+std::string BaseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DirName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+mode_t NewFileMode() {
+    // umask can only be read by setting it; the program is single-threaded where it saves.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+void CDocument::SetPathName(const std::string& path) {
+    m_pathName = path;
+    SetTitle(BaseName(path));
+}
+
+void CDocument::SetTitle(const std::string& title) { m_title = title; }
+
+void CDocument::SetDefaultTitle() {
+    const std::string name = GetDocString(docName);
+    SetTitle(name.empty() ? "Untitled" : name);
+}
+
+void CDocument::SetDocString(const std::string& docString) { m_docString = docString; }
+
+std::string CDocument::GetDocString(DocStringIndex index) const {
+    std::size_t start = 0;
+    for (int i = 0; i < index; ++i) {
+        start = m_docString.find('\n', start);
+        if (start == std::string::npos) return {};
+        ++start;
+    }
+    const std::size_t end = m_docString.find('\n', start);
+    return m_docString.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string CDocument::GetFileFilter() const {
+    const std::string name = GetDocString(filterName);
+    const std::string ext = GetDocString(filterExt);
+    if (name.empty() || ext.empty()) return {};
+    return name + "|*" + ext + "||";
+}
+
+void CDocument::AddView(DocumentView* view) {
+    if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end())
+        m_views.push_back(view);
+}
+
+void CDocument::RemoveView(DocumentView* view) {
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+}
+
+void CDocument::UpdateAllViews(DocumentView* sender, LPARAM hint) {
+    // A view may add or remove views while it updates; work on a copy, and skip any that
+    // has been removed meanwhile.
+    const std::vector<DocumentView*> views = m_views;
+    for (DocumentView* view : views) {
+        if (view == sender) continue;
+        if (std::find(m_views.begin(), m_views.end(), view) == m_views.end()) continue;
+        view->OnUpdate(sender, hint);
+    }
+}
+
+bool CDocument::OnNewDocument() {
+    DeleteContents();
+    m_pathName.clear();
+    SetDefaultTitle();
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CDocument::ReportFileError(const std::string& what, const std::string& path,
+                                int error) const {
+    std::string text = what + " \"" + path + "\"";
+    if (error) text += ": " + std::string(std::strerror(error));
+    text += ".";
+    platform::Desktop& desktop = platform::TheDesktop();
+    desktop.MessageBox(text, desktop.ApplicationName(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool CDocument::OnOpenDocument(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        ReportFileError("Cannot open", path, errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        ReportFileError("Cannot open", path, error);
+        return false;
+    }
+
+    DeleteContents();
+    CArchive archive(fd, CArchive::load, path);
+    if (archive.GetLength() != 0) Serialize(archive);
+    ::close(fd);
+
+    if (archive.Failed()) {
+        // Part of the file may already be in the document: drop it, and detach the document
+        // from its old file so that a later save cannot overwrite that file with this state.
+        ReportFileError("Cannot read", path, archive.Error());
+        DeleteContents();
+        m_pathName.clear();
+        SetDefaultTitle();
+        SetModifiedFlag(false);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::OnSaveDocument(const std::string& path) {
+    // Replace the file the path leads to, so a symbolic link stays a link.
+    std::string target = path;
+    struct stat lst {};
+    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+
+    // Write a temporary file beside the target and rename it over the target only when it is
+    // complete and on disk: a failed or interrupted save leaves the old file whole.
+    std::string temp = DirName(target) + "/." + BaseName(target) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        ReportFileError("Cannot save", path, errno);
+        return false;
+    }
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) {
+        ::fchmod(fd, old.st_mode & 07777);
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Not permitted for other owners; the file then belongs to the one who saves it.
+        }
+    } else {
+        ::fchmod(fd, NewFileMode());
+    }
+
+    CArchive archive(fd, CArchive::store, path);
+    Serialize(archive);
+    int error = archive.Error();
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    if (error) {
+        ::unlink(temp.c_str());
+        ReportFileError("Cannot save", path, error);
+        return false;
+    }
+    const int dirFd = ::open(DirName(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::SaveModified() {
+    if (!IsModified()) return true;
+    const std::string name = m_pathName.empty() ? m_title : m_pathName;
+    platform::Desktop& desktop = platform::TheDesktop();
+    switch (desktop.MessageBox("Save changes to " + name + "?", desktop.ApplicationName(),
+                               MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDYES: return DoFileSave();
+    case IDNO: return true;
+    default: return false;
+    }
+}
+
+bool CDocument::DoSave(const std::string& path, bool replace) {
+    std::string name = path;
+    if (name.empty()) {
+        std::string suggested = m_pathName;
+        if (suggested.empty()) {
+            suggested = m_title;
+            const std::string ext = GetDocString(filterExt);
+            if (!suggested.empty() && suggested.find('.') == std::string::npos) suggested += ext;
+        }
+        const auto chosen = platform::TheDesktop().GetSaveFileName(suggested, GetFileFilter(),
+                                                                   GetDocString(filterExt));
+        if (!chosen || chosen->empty()) return false;
+        name = *chosen;
+    }
+    if (!OnSaveDocument(name)) return false;
+    if (replace) SetPathName(name);
+    return true;
+}
+
+bool CDocument::DoFileSave() { return DoSave(m_pathName); }
+
+bool CDocument::DoFileNew() {
+    if (!SaveModified()) return false;
+    if (!OnNewDocument()) return false;
+    UpdateAllViews(nullptr);
+    return true;
+}
+
+bool CDocument::DoFileOpen(const std::string& path) {
+    if (!SaveModified()) return false;
+    if (!OnOpenDocument(path)) {
+        UpdateAllViews(nullptr);
+        return false;
+    }
+    SetPathName(path);
+    UpdateAllViews(nullptr);
+    return true;
+}
+
+bool CDocument::OnCmdMsg(UINT id) {
+    switch (id) {
+    case filecmd::kFileSave: DoFileSave(); return true;
+    case filecmd::kFileSaveAs: DoSave({}); return true;
+    default: return false;
+    }
+}
