@@ -1,0 +1,349 @@
+#include "platform/core/Profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\v\f";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+std::string_view Trim(std::string_view s) {
+    const auto first = s.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(kBlanks);
+    return s.substr(first, last - first + 1);
+}
+
+std::string_view TrimRight(std::string_view s) {
+    const auto last = s.find_last_not_of(kBlanks);
+    return last == std::string_view::npos ? std::string_view{} : s.substr(0, last + 1);
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// One physical line of the file: its text without the terminator, and the terminator as found
+// ("\r\n", "\n" or nothing for a last line without one), so that untouched lines are written back
+// byte for byte.
+struct Line {
+    std::string text;
+    std::string eol;
+};
+
+std::vector<Line> SplitLines(const std::string& content) {
+    std::vector<Line> lines;
+    std::size_t pos = 0;
+    while (pos < content.size()) {
+        const auto nl = content.find('\n', pos);
+        if (nl == std::string::npos) {
+            lines.push_back({content.substr(pos), ""});
+            break;
+        }
+        std::size_t end = nl;
+        std::string eol = "\n";
+        if (end > pos && content[end - 1] == '\r') {
+            --end;
+            eol = "\r\n";
+        }
+        lines.push_back({content.substr(pos, end - pos), eol});
+        pos = nl + 1;
+    }
+    return lines;
+}
+
+// The text a line means: a byte-order mark in front of the first line is not part of it.
+std::string_view Meaning(const std::vector<Line>& lines, std::size_t index) {
+    std::string_view text = lines[index].text;
+    if (index == 0 && text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+    return text;
+}
+
+std::optional<std::string_view> SectionName(std::string_view line) {
+    line = Trim(line);
+    if (line.empty() || line.front() != '[') return std::nullopt;
+    line.remove_prefix(1);
+    const auto close = line.find(']');
+    if (close != std::string_view::npos) line = line.substr(0, close);
+    return Trim(line);
+}
+
+struct Entry {
+    std::string_view key;
+    std::string_view value;
+};
+
+std::optional<Entry> KeyValue(std::string_view line) {
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    return Entry{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
+}
+
+// Where a key stands in the file: the first section of that name, the first key of that name
+// inside it. Later sections of the same name are not looked at.
+struct Location {
+    bool sectionFound = false;
+    std::size_t sectionLine = 0;
+    std::size_t sectionEnd = 0;  // index of the next section's header, or lines.size()
+    std::optional<std::size_t> keyLine;
+};
+
+Location Find(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+    Location loc;
+    const auto wantedSection = Trim(section);
+    const auto wantedKey = Trim(key);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto name = SectionName(Meaning(lines, i));
+        if (!loc.sectionFound) {
+            if (name && EqualNoCase(*name, wantedSection)) {
+                loc.sectionFound = true;
+                loc.sectionLine = i;
+                loc.sectionEnd = lines.size();
+            }
+            continue;
+        }
+        if (name) {
+            loc.sectionEnd = i;
+            break;
+        }
+        if (loc.keyLine) continue;
+        const auto entry = KeyValue(Meaning(lines, i));
+        if (entry && !entry->key.empty() && EqualNoCase(entry->key, wantedKey)) loc.keyLine = i;
+    }
+    return loc;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string_view Unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+// The raw value of a key, or nothing when the file, the section or the key is missing.
+std::optional<std::string> Lookup(const std::string& section, const std::string& key,
+                                  const std::string& path) {
+    const auto content = ReadFile(path);
+    if (!content) return std::nullopt;
+    const auto lines = SplitLines(*content);
+    const auto loc = Find(lines, section, key);
+    if (!loc.keyLine) return std::nullopt;
+    return std::string(Unquote(KeyValue(Meaning(lines, *loc.keyLine))->value));
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// Writes are read-modify-write of the whole file; one lock keeps two threads of this process
+// from losing each other's change.
+std::mutex& WriteMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::string Directory(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes content into a temporary file beside the target and renames it over the target, so a
+// reader sees either the old or the new file and a failed write leaves the old one intact.
+bool ReplaceFile(const std::string& target, const std::string& content, mode_t mode) {
+    std::string temp = Directory(target) + "/." + BaseName(target) + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        errno = err;
+        return false;
+    };
+    if (::fchmod(fd, mode) != 0) return fail(errno);
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        errno = err;
+        return false;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        errno = err;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Utf8Truncate(const std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t cut = maxBytes;
+    // The first byte left out is a continuation byte: the character it belongs to started
+    // before the cut, so it goes too. A UTF-8 character has at most three continuation bytes;
+    // beyond that the text is not UTF-8 and is cut where the limit falls.
+    for (int back = 0; back < 4 && cut > 0; ++back) {
+        if ((static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80) break;
+        --cut;
+    }
+    if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut = maxBytes;
+    return text.substr(0, cut);
+}
+
+std::string GetPrivateProfileString(const std::string& section, const std::string& key,
+                                    const std::string& defaultValue, std::size_t size,
+                                    const std::string& path) {
+    if (size == 0) return {};
+    auto value = Lookup(section, key, path);
+    if (!value) value = std::string(TrimRight(defaultValue));
+    return Utf8Truncate(*value, size - 1);
+}
+
+int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
+                         const std::string& path) {
+    const auto value = Lookup(section, key, path);
+    if (!value || value->empty()) return defaultValue;
+    std::string_view s = *value;
+    while (!s.empty() && kBlanks.find(s.front()) != std::string_view::npos) s.remove_prefix(1);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    // Out-of-range values saturate instead of wrapping into a different, plausible setting.
+    constexpr unsigned long long kCap = static_cast<unsigned long long>(INT_MAX) + 1;
+    unsigned long long magnitude = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') break;
+        magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
+        if (magnitude > kCap) magnitude = kCap;
+    }
+    if (negative) return magnitude >= kCap ? INT_MIN : -static_cast<int>(magnitude);
+    return magnitude >= kCap ? INT_MAX : static_cast<int>(magnitude);
+}
+
+bool WritePrivateProfileString(const std::string& section, const std::string& key,
+                               const std::string& value, const std::string& path) {
+    // A line break in any part would write extra lines into the file (a section or key the
+    // caller never meant); a ']' in the section name or '=' in the key could not be read back.
+    const auto sectionName = Trim(section);
+    const auto keyName = Trim(key);
+    if (sectionName.empty() || keyName.empty() || HasLineBreak(section) || HasLineBreak(key) ||
+        HasLineBreak(value) || sectionName.find(']') != std::string_view::npos ||
+        keyName.find('=') != std::string_view::npos) {
+        errno = EINVAL;
+        return false;
+    }
+
+    std::lock_guard<std::mutex> lock(WriteMutex());
+
+    // Replace the file a link points to, not the link itself.
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+
+    mode_t mode = 0644;
+    std::string content;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        mode = st.st_mode & 07777;
+        const auto existing = ReadFile(target);
+        if (!existing) return false;
+        content = *existing;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+
+    auto lines = SplitLines(content);
+    const std::string eol = content.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    const auto loc = Find(lines, section, key);
+
+    if (loc.keyLine) {
+        Line& line = lines[*loc.keyLine];
+        // Keep the line's indentation and its spelling of the key.
+        const auto meaning = Meaning(lines, *loc.keyLine);
+        const std::string prefix = line.text.substr(0, line.text.size() - meaning.size());
+        const auto eq = meaning.find('=');
+        const auto before = TrimRight(meaning.substr(0, eq));
+        line.text = prefix + std::string(before) + "=" + value;
+    } else {
+        const std::string newLine = std::string(keyName) + "=" + value;
+        if (loc.sectionFound) {
+            // After the section's last non-blank line, so blank separator lines stay before the
+            // next section.
+            std::size_t insertAt = loc.sectionLine + 1;
+            for (std::size_t i = loc.sectionEnd; i > loc.sectionLine + 1; --i) {
+                if (!Trim(lines[i - 1].text).empty()) {
+                    insertAt = i;
+                    break;
+                }
+            }
+            if (lines[insertAt - 1].eol.empty()) lines[insertAt - 1].eol = eol;
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{newLine, eol});
+        } else {
+            if (!lines.empty()) {
+                if (lines.back().eol.empty()) lines.back().eol = eol;
+                if (!Trim(Meaning(lines, lines.size() - 1)).empty()) lines.push_back({"", eol});
+            }
+            lines.push_back({"[" + std::string(sectionName) + "]", eol});
+            lines.push_back({newLine, eol});
+        }
+    }
+
+    std::string out;
+    out.reserve(content.size() + key.size() + value.size() + section.size() + 8);
+    for (const auto& line : lines) out += line.text + line.eol;
+    if (out == content) return true;
+    return ReplaceFile(target, out, mode);
+}
+
+}  // namespace platform
