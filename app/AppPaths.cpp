@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string_view>
 
-#include "platform/core/ProgramDir.h"
 #include "platform/core/Profile.h"
+#include "platform/core/ProgramDir.h"
 
 namespace {
 

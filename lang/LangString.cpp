@@ -34,8 +34,8 @@ bool IsRegularFile(const std::string& path) {
 }  // namespace
 
 std::string LangString(const std::string& key) {
-    std::string text = platform::GetPrivateProfileString("String", key, "Not Found",
-                                                         kStringBuffer, GetLanguagePath());
+    std::string text = platform::GetPrivateProfileString("String", key, "Not Found", kStringBuffer,
+                                                         GetLanguagePath());
     ReplaceAll(text, "\\n", "\n");
     ReplaceAll(text, "\\t", "\t");
     return text;

@@ -76,7 +76,8 @@ std::vector<Line> SplitLines(const std::string& content) {
 // The text a line means: a byte-order mark in front of the first line is not part of it.
 std::string_view Meaning(const std::vector<Line>& lines, std::size_t index) {
     std::string_view text = lines[index].text;
-    if (index == 0 && text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+    if (index == 0 && text.substr(0, kUtf8Bom.size()) == kUtf8Bom)
+        text.remove_prefix(kUtf8Bom.size());
     return text;
 }
 

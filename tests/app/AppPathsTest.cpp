@@ -1,5 +1,3 @@
-#include "app/AppPaths.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/AppPaths.h"
 #include "platform/core/ProgramDir.h"
 #include "support/ScratchDir.h"
 

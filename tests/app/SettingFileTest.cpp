@@ -45,8 +45,7 @@ TEST(ShippedSettings, BandVariantsDecodeToTheirTexts) {
         EXPECT_GE(lower, 1000);  // the fallback limits are 100-500 MHz; variants stay inside
         EXPECT_LE(upper, 5200);
         const std::string text = Read("ModelInfo", "Freq" + std::to_string(n));
-        EXPECT_EQ(text,
-                  std::to_string(lower / 10) + "-" + std::to_string(upper / 10) + " MHz");
+        EXPECT_EQ(text, std::to_string(lower / 10) + "-" + std::to_string(upper / 10) + " MHz");
         EXPECT_LE(text.size(), 29u);
     }
     EXPECT_GE(count, 4);

@@ -1,5 +1,3 @@
-#include "lang/LangString.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "app/AppPaths.h"
+#include "lang/LangString.h"
 #include "platform/core/ProgramDir.h"
 #include "support/ScratchDir.h"
 
@@ -41,7 +40,8 @@ TEST_F(LangLookup, StringEscapes) {
         "mixed=a\\tb\\nc\r\n"
         "empty=\r\n"
         "quoted=\"  padded  \"\r\n"
-        "utf8=" + kHan + "\\n" + kHan + "\r\n");
+        "utf8=" +
+        kHan + "\\n" + kHan + "\r\n");
     struct Case {
         const char* key;
         std::string expected;
@@ -74,9 +74,8 @@ TEST_F(LangLookup, ByteLimitsCutWholeCharacters) {
     WriteLanguage("[String]\nascii=" + longAscii + "\nhan=" + longHan +
                   // The limit applies to the text as stored, before escapes are expanded: the
                   // cut leaves a lone backslash, which is not an escape.
-                  "\nescape_at_limit=" + std::string(998, 'b') + "\\n" +
-                  "\n[Resource]\n100=" + longAscii + "\n101=" + longHan +
-                  "\n[ChText]\nIDS_ChText0=" + longHan +
+                  "\nescape_at_limit=" + std::string(998, 'b') + "\\n" + "\n[Resource]\n100=" +
+                  longAscii + "\n101=" + longHan + "\n[ChText]\nIDS_ChText0=" + longHan +
                   "\n[ScanMode]\n0=" + longHan + "\n1=" + std::string(40, 'c') + "\n");
 
     EXPECT_EQ(LangString("ascii"), std::string(999, 'a'));
@@ -161,10 +160,10 @@ class LanguageEnumeration : public LangLookup {};
 TEST_F(LanguageEnumeration, ListsEveryLanguageFileWithItsName) {
     dir_.Write("english.lang", "[Face]\ndisp=English\n[String]\nIDS_OFF=Off\n");
     dir_.Write("chinese.lang", "[Face]\r\ndisp = \"" + kHan + "\xE6\x96\x87\"\r\n");
-    dir_.Write("plain.lang", "[String]\nIDS_OFF=Off\n");          // no Face section
-    dir_.Write("nodisp.lang", "[Face]\nname=whatever\n");          // Face without disp
-    dir_.Write("hidden.lang", "[Face]\ndisp=\n");                  // present but empty: left out
-    dir_.Write("blank.lang", "[Face]\ndisp=   \n");                // blanks only: empty too
+    dir_.Write("plain.lang", "[String]\nIDS_OFF=Off\n");   // no Face section
+    dir_.Write("nodisp.lang", "[Face]\nname=whatever\n");  // Face without disp
+    dir_.Write("hidden.lang", "[Face]\ndisp=\n");          // present but empty: left out
+    dir_.Write("blank.lang", "[Face]\ndisp=   \n");        // blanks only: empty too
     dir_.Write("notes.txt", "[Face]\ndisp=Not a language\n");
     dir_.Write("old.lang.bak", "[Face]\ndisp=Backup\n");
     dir_.Write(".lang", "[Face]\ndisp=No title\n");
@@ -177,8 +176,11 @@ TEST_F(LanguageEnumeration, ListsEveryLanguageFileWithItsName) {
         std::string display;
     };
     const Expected expected[] = {
-        {"chinese", kHan + "\xE6\x96\x87"}, {"english", "English"}, {"linked", "English"},
-        {"nodisp", "-----"},                {"plain", "-----"},
+        {"chinese", kHan + "\xE6\x96\x87"},
+        {"english", "English"},
+        {"linked", "English"},
+        {"nodisp", "-----"},
+        {"plain", "-----"},
     };
     ASSERT_EQ(list.size(), std::size(expected));
     for (std::size_t i = 0; i < list.size(); ++i) {

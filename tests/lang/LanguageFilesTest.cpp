@@ -54,12 +54,30 @@ const Menu kMenus[] = {
 };
 
 const char* const kMessages[] = {
-    "IDS_WINDOWNAME",      "IDS_PROMPT",           "IDS_WARN_CLEAR",     "IDS_WARN_SAVE",
-    "IDS_WARN_LOAD",       "IDS_READDATA",         "IDS_WRITEDATA",      "IDS_PROMPT_READ",
-    "IDS_PROMPT_WRITE",    "IDS_PROMPT_READFAIL",  "IDS_PROMPT_WRITEFAIL", "IDS_SEARCHCOMPORT",
-    "IDS_ERROR",           "IDS_ERROR_PORTCONN",   "IDS_ERROR_TYPE",     "IDS_CONFIRM",
-    "IDS_CONFIRM_TYPE",    "IDS_CONFIRM_FREQ",     "IDS_OFF",            "IDS_YES",
-    "IDS_NO",              "IDS_HIGH",             "IDS_LOW",            "IDS_WIDE",
+    "IDS_WINDOWNAME",
+    "IDS_PROMPT",
+    "IDS_WARN_CLEAR",
+    "IDS_WARN_SAVE",
+    "IDS_WARN_LOAD",
+    "IDS_READDATA",
+    "IDS_WRITEDATA",
+    "IDS_PROMPT_READ",
+    "IDS_PROMPT_WRITE",
+    "IDS_PROMPT_READFAIL",
+    "IDS_PROMPT_WRITEFAIL",
+    "IDS_SEARCHCOMPORT",
+    "IDS_ERROR",
+    "IDS_ERROR_PORTCONN",
+    "IDS_ERROR_TYPE",
+    "IDS_CONFIRM",
+    "IDS_CONFIRM_TYPE",
+    "IDS_CONFIRM_FREQ",
+    "IDS_OFF",
+    "IDS_YES",
+    "IDS_NO",
+    "IDS_HIGH",
+    "IDS_LOW",
+    "IDS_WIDE",
     "IDS_NARROW",
 };
 
@@ -81,8 +99,11 @@ const List kLists[] = {{"MonitorKey", 4}, {"ScanMode", 2}, {"VoiceAnnunciation",
 bool IsValidUtf8(const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2
-                                     : (c >> 3) == 0x1E ? 3 : -1;
+        const int extra = c < 0x80           ? 0
+                          : (c >> 5) == 0x6  ? 1
+                          : (c >> 4) == 0xE  ? 2
+                          : (c >> 3) == 0x1E ? 3
+                                             : -1;
         if (extra < 0 || i + extra >= s.size()) return false;
         for (int k = 1; k <= extra; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -100,7 +121,9 @@ protected:
         const std::string value = Read(path_, section, key);
         SCOPED_TRACE("[" + section + "] " + key);
         ASSERT_NE(value, kMissing) << "missing";
-        if (!mayBeEmpty) EXPECT_FALSE(value.empty()) << "empty";
+        if (!mayBeEmpty) {
+            EXPECT_FALSE(value.empty()) << "empty";
+        }
         EXPECT_LE(value.size(), limit) << "longer than the lookup reads: \"" << value << "\"";
     }
 };
@@ -126,7 +149,8 @@ TEST_P(ShippedLanguage, IsUtf8WithoutDuplicateKeys) {
         };
         if (line[0] == '[') {
             section = lower(line.substr(1, line.find(']') - 1));
-            EXPECT_TRUE(sections.insert(section).second) << "section repeated: only the first counts";
+            EXPECT_TRUE(sections.insert(section).second)
+                << "section repeated: only the first counts";
             continue;
         }
         const auto eq = line.find('=');

@@ -1,5 +1,3 @@
-#include "platform/core/Profile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Profile.h"
 #include "support/ScratchDir.h"
 
 using platform::GetPrivateProfileInt;
@@ -78,7 +77,9 @@ struct Encoding {
 
 class ProfileRead : public ::testing::TestWithParam<Encoding> {
 protected:
-    void SetUp() override { path_ = dir_.Write("test.ini", Fixture(GetParam().eol, GetParam().bom)); }
+    void SetUp() override {
+        path_ = dir_.Write("test.ini", Fixture(GetParam().eol, GetParam().bom));
+    }
     ScratchDir dir_;
     std::string path_;
 };
@@ -140,10 +141,9 @@ TEST_P(ProfileRead, IntegerRules) {
         int expected;
     };
     const Case cases[] = {
-        {"plain", 42},      {"neg", -17},        {"plus", 8},          {"garbage", 12},
-        {"lead", 5},        {"signonly", 0},     {"letters", 0},       {"big", INT_MAX},
-        {"small", INT_MIN}, {"max", INT_MAX},    {"min", INT_MIN},     {"empty", -5},
-        {"quoted", 7},      {"tabbed", 9},       {"missing", -5},
+        {"plain", 42},    {"neg", -17},   {"plus", 8},      {"garbage", 12},    {"lead", 5},
+        {"signonly", 0},  {"letters", 0}, {"big", INT_MAX}, {"small", INT_MIN}, {"max", INT_MAX},
+        {"min", INT_MIN}, {"empty", -5},  {"quoted", 7},    {"tabbed", 9},      {"missing", -5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -160,7 +160,7 @@ TEST(Profile, MissingFileGivesDefaults) {
 }
 
 TEST(Utf8Truncate, NeverSplitsACharacter) {
-    const std::string han = "\xE4\xB8\xAD";       // 3 bytes
+    const std::string han = "\xE4\xB8\xAD";        // 3 bytes
     const std::string emoji = "\xF0\x9F\x93\xBB";  // 4 bytes
     struct Case {
         std::string text;
@@ -202,8 +202,9 @@ TEST(ProfileWrite, ChangesOnlyWhatItMust) {
          "[setup]\nlanguage=english\ncom=7\nsearchcom=1\n"},
         {"keeps indentation and key spelling", "[Setup]\n  Com = 1\n", "SETUP", "com", "7",
          "[Setup]\n  Com=7\n"},
-        {"keeps comments and CRLF", "; settings\r\n[setup]\r\n; port\r\ncom=1\r\n\r\n[x]\r\ny=2\r\n",
-         "setup", "com", "12", "; settings\r\n[setup]\r\n; port\r\ncom=12\r\n\r\n[x]\r\ny=2\r\n"},
+        {"keeps comments and CRLF",
+         "; settings\r\n[setup]\r\n; port\r\ncom=1\r\n\r\n[x]\r\ny=2\r\n", "setup", "com", "12",
+         "; settings\r\n[setup]\r\n; port\r\ncom=12\r\n\r\n[x]\r\ny=2\r\n"},
         {"adds key before the blank separator", "[setup]\nlanguage=\n\n[ModelInfo]\ndata0=1\n",
          "setup", "com", "2", "[setup]\nlanguage=\ncom=2\n\n[ModelInfo]\ndata0=1\n"},
         {"adds key to a CRLF file with CRLF", "[setup]\r\ncom=1\r\n", "setup", "language",
@@ -224,8 +225,7 @@ TEST(ProfileWrite, ChangesOnlyWhatItMust) {
         {"empty value", "[setup]\nlanguage=english\n", "setup", "language", "",
          "[setup]\nlanguage=\n"},
         {"line without '=' is not the key", "[s]\nk\n", "s", "k", "1", "[s]\nk\nk=1\n"},
-        {"rewritten line is normalised", "[s]\r\nk = 1 \r\n", "s", "k", "1",
-         "[s]\r\nk=1\r\n"},
+        {"rewritten line is normalised", "[s]\r\nk = 1 \r\n", "s", "k", "1", "[s]\r\nk=1\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,7 +339,8 @@ TEST(ProfileWrite, ConcurrentReaderNeverSeesAPartialFile) {
     for (int i = 0; i < 300; ++i) {
         // Values of changing length move every later byte of the file.
         ASSERT_TRUE(WritePrivateProfileString("setup", "com", std::to_string(1 + i * 37), path));
-        ASSERT_TRUE(WritePrivateProfileString("setup", "pad", padding.substr(0, 1000 + i * 7), path));
+        ASSERT_TRUE(
+            WritePrivateProfileString("setup", "pad", padding.substr(0, 1000 + i * 7), path));
     }
     done = true;
     reader.join();

@@ -1,8 +1,8 @@
-#include "platform/core/ProgramDir.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "platform/core/ProgramDir.h"
 
 namespace {
 
