@@ -14,6 +14,27 @@ class CDC;
 class CFont;
 class CScrollBar;
 
+// Messages the window core dispatches besides those of Messages.h.
+enum : UINT {
+    WM_GETFONT = 0x0031,
+    WM_SETTINGCHANGE = 0x001A,
+    WM_SETCURSOR = 0x0020,
+    WM_COMMAND = 0x0111,
+    WM_HSCROLL = 0x0114,
+    WM_VSCROLL = 0x0115,
+    WM_MOUSEMOVE = 0x0200,
+};
+// Hit-test code passed to OnSetCursor for the client area.
+enum : UINT { HTCLIENT = 1 };
+// Key flags of OnKeyDown/OnChar: the key was already down (auto-repeat).
+enum : UINT { KF_REPEAT = 0x4000 };
+
+constexpr WORD LOWORD(std::uintptr_t v) { return WORD(v & 0xFFFF); }
+constexpr WORD HIWORD(std::uintptr_t v) { return WORD((v >> 16) & 0xFFFF); }
+constexpr WPARAM MAKEWPARAM(unsigned lo, unsigned hi) {
+    return WPARAM((lo & 0xFFFF) | ((hi & 0xFFFF) << 16));
+}
+
 // ShowWindow commands.
 enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5, SW_SHOWNA = 8 };
 
@@ -51,6 +72,8 @@ public:
     virtual void PreSubclassWindow() {}
     virtual bool DestroyWindow();
     bool IsWindow() const;  // the widget exists
+    // Unbinds the widget from this object without destroying it; returns it.
+    QWidget* Detach();
 
     QWidget* Widget() const;             // platform use only
     static CWnd* FromWidget(QWidget* w);  // the CWnd that wraps w, or null
@@ -61,6 +84,9 @@ public:
     CWnd* GetParent() const;
     CWnd* GetDlgItem(UINT id) const;  // a direct or deeper child with that id, or null
     CWnd* GetTopLevelParent() const;
+    // The owner receives a control's notifications instead of its parent when set.
+    void SetOwner(CWnd* owner);
+    CWnd* GetOwner() const;  // the owner when set, else the parent
 
     // Text, visibility, state.
     virtual void SetWindowText(const std::string& text);
@@ -102,6 +128,13 @@ public:
     // record), WM_SETFONT to OnSetFont, everything else to WindowProc.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Queues the message; it is sent from the event loop, if this window still exists then.
+    void PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // Offers msg to PreTranslateMessage of from and then of each of its parents; true when one
+    // of them swallowed it. The window core does this for every key press, key release and
+    // character that reaches a window of this layer (once per event), so nothing else needs to.
+    static bool WalkPreTranslateTree(CWnd* from, MSG* msg);
 
     // Scroll bars of this window (SB_HORZ, SB_VERT, SB_BOTH).
     bool SetScrollInfo(int bar, const SCROLLINFO& info, bool redraw = true);
@@ -143,7 +176,11 @@ public:
     virtual void OnSetFocus(CWnd* oldWnd) {}
     virtual void OnKillFocus(CWnd* newWnd) {}
     virtual void OnCaptureChanged(CWnd* wnd) {}
-    virtual void OnSysColorChange() {}
+    virtual void OnSysColorChange() {}  // the desktop's palette changed
+    virtual void OnSettingChange() {}   // a desktop setting (such as the wheel's) changed
+    // WM_COMMAND: the low word of wParam is the id, the high word the notification code. The
+    // default routes the id to OnCmdMsg.
+    virtual bool OnCommand(WPARAM wParam, LPARAM lParam);
     virtual void OnSetFont(CFont* font, bool redraw) {}
     virtual void OnContextMenu(CWnd* wnd, CPoint screenPoint) {}
     virtual void OnDropFiles(const std::string& path) {}
@@ -158,4 +195,5 @@ public:
 protected:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    friend struct WndAccess;  // the rest of the window core (DC, fonts, scroll bars)
 };
