@@ -942,18 +942,3 @@ void CWnd::ShowScrollBar(int bar, bool show) {
 }
 
 void CWnd::EnableScrollBarCtrl(int bar, bool enable) { ShowScrollBar(bar, enable); }
-
-// Windows of this layer fill their client area with their class background; a native widget
-// paints itself.
-void CWnd::OnPaint() {
-    if (impl_->native || !impl_->widget) {
-        impl_->wantDefault = true;
-        return;
-    }
-    QPainter p(impl_->widget);
-    const int sys = impl_->backgroundSysColor;
-    const COLORREF c = sys >= 0 ? GetSysColor(sys) : GetSysColor(COLOR_WINDOW);
-    p.fillRect(impl_->widget->rect(), QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-}
-
-bool CWnd::OnEraseBkgnd(CDC*) { return true; }
