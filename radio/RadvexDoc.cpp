@@ -232,3 +232,10 @@ void CRadvexDoc::ApplyModel(int index) {
     UpdateBandLimits();
     LoadDefaults();
 }
+
+void CRadvexDoc::ChangeBand(int index) {
+    DeleteContents();
+    ApplyModel(index);
+    SetModifiedFlag(true);
+    UpdateAllViews(nullptr, 0);
+}

@@ -128,6 +128,9 @@ public:
     int FindModelIndex() const;
     void UpdateBandLimits();
     void ApplyModel(int index);
+    // The document's part of a band change the user confirmed: the whole image cleared, the
+    // variant's band code and the factory defaults, modified, every view updated.
+    void ChangeBand(int index);
 
 private:
     BYTE* Record(int n) { return n >= 1 && n <= kChannels ? m_image + 16 * n : nullptr; }
