@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "platform/core/Archive.h"
 #include "platform/core/Desktop.h"
@@ -28,11 +29,19 @@ std::string DirName(const std::string& path) {
     return path.substr(0, slash);
 }
 
-mode_t NewFileMode() {
-    // umask can only be read by setting it; the program is single-threaded where it saves.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// Creates a file of a fresh name beside target with the mode a new file gets (0666 less the
+// umask), unlike mkstemp's 0600. Returns its descriptor and name, or -1 with errno set.
+int CreateTempBeside(const std::string& target, std::string& name) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix;
+        for (int i = 0; i < 8; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
+        name = DirName(target) + "/." + BaseName(target) + "." + suffix;
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -152,8 +161,8 @@ bool CDocument::OnSaveDocument(const std::string& path) {
 
     // Write a temporary file beside the target and rename it over the target only when it is
     // complete and on disk: a failed or interrupted save leaves the old file whole.
-    std::string temp = DirName(target) + "/." + BaseName(target) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    std::string temp;
+    const int fd = CreateTempBeside(target, temp);
     if (fd < 0) {
         ReportFileError("Cannot save", path, errno);
         return false;
@@ -164,8 +173,6 @@ bool CDocument::OnSaveDocument(const std::string& path) {
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
             // Not permitted for other owners; the file then belongs to the one who saves it.
         }
-    } else {
-        ::fchmod(fd, NewFileMode());
     }
 
     CArchive archive(fd, CArchive::store, path);

@@ -224,6 +224,15 @@ TEST_F(DataFileTest, SavingKeepsTheFilesModeAndSymbolicLinks) {
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(doc.GetPathName(), link);
+
+    // A new file gets the mode any new file gets, not a private temporary file's.
+    const mode_t mask = ::umask(022);
+    const std::string fresh = folder.File("fresh.qmd");
+    const bool saved = doc.DoSave(fresh);
+    ::umask(mask);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
 TEST_F(DataFileTest, SaveCommandAsksBeforeOverwritingAndCancelLeavesTheFileUntouched) {
