@@ -1,6 +1,7 @@
 // The window core: Qt events arrive as the CWnd handlers, with the framework's codes.
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -80,8 +81,10 @@ TEST(WndKeys, VirtualKeyCodesAndCharacters) {
         if (c.mods == Qt::ShiftModifier) EXPECT_EQ(wnd.downs.front(), UINT(VK_SHIFT));
     }
     wnd.chars.clear();
-    QTest::keyClick(w, Qt::Key_A, Qt::ShiftModifier, 0);
-    QTest::keyClicks(w, QString::fromUtf8("b\xC3\xA9"));
+    QTest::keyClick(w, 'A');
+    QTest::keyClicks(w, "b");
+    QKeyEvent accented(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("\xC3\xA9"));
+    QApplication::sendEvent(w, &accented);
     EXPECT_EQ(wnd.chars, (std::vector<UINT>{'A', 'b', 0xE9}));
 }
 
