@@ -60,9 +60,9 @@ inline std::string Unescape(std::string s) {
 inline Document Read(const std::string& pdf) {
     Document doc;
     const std::string html = Run("pdftotext -bbox " + Quote(pdf) + " - 2>/dev/null");
-    static const std::regex pageRe(R"(<page width="([0-9.]+)" height="([0-9.]+)\">)");
+    static const std::regex pageRe(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
     static const std::regex wordRe(
-        R"(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)");
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     std::vector<std::pair<size_t, Page>> pageStarts;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), pageRe);
          it != std::sregex_iterator(); ++it)
@@ -121,7 +121,7 @@ inline const TextRun* FindRun(const std::vector<TextRun>& runs, const std::strin
 inline int PageCount(const std::string& pdf) {
     const std::string info = Run("pdfinfo " + Quote(pdf) + " 2>/dev/null");
     std::smatch m;
-    static const std::regex pagesRe(R"(Pages:\s+(\d+))");
+    static const std::regex pagesRe(R"re(Pages:\s+(\d+))re");
     return std::regex_search(info, m, pagesRe) ? std::stoi(m[1]) : 0;
 }
 
