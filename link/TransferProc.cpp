@@ -1,0 +1,220 @@
+#include "link/TransferProc.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "link/ComPort.h"
+#include "platform/core/PortMap.h"
+#include "platform/core/Profile.h"
+
+TransferInfo g_transferInfo;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBaudRate = 9600;
+constexpr int kConnectAttempts = 10;
+constexpr int kBlockAttempts = 3;
+constexpr BYTE kAck = 0x06;
+constexpr BYTE kIdentifyRequest = 0x02;
+// The radio expects Q (0x51) as the second byte, not P.
+constexpr BYTE kConnectRequest[8] = {0x02, 0x51, 0x52, 0x4F, 0x47, 0x52, 0x41, 0x4D};
+constexpr int kIdentificationSize = 8;
+constexpr int kReadReplySize = 12;
+constexpr int kReadReplyHeader = 4;
+// A radio that streams without end must not keep the drain going for ever; more than the
+// input queue holds means something else is talking on the line.
+constexpr int kMaxDrainBytes = 4096;
+
+class TransferRun {
+public:
+    explicit TransferRun(TransferInfo& info) : info_(info), port_(*info.port) {}
+
+    void Run() {
+        if (!Prepare()) return;
+        if (!Connect()) return;
+        if (!Identify()) return;
+        if (info_.isRead.load(std::memory_order_relaxed) != 0)
+            ReadBlocks();
+        else
+            WriteBlocks();
+    }
+
+private:
+    bool Cancelled() const { return info_.cancel.load(std::memory_order_relaxed) != 0; }
+
+    void Finish(int status) { info_.status.store(status, std::memory_order_release); }
+
+    void Report(int status, int progress) {
+        info_.progress.store(progress, std::memory_order_relaxed);
+        info_.status.store(status, std::memory_order_release);
+    }
+
+    // Sleeps until the pause is over, looking at `cancel` every few milliseconds. False when
+    // the run was cancelled.
+    bool Pause(int milliseconds) {
+        const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+        constexpr auto kSlice = std::chrono::milliseconds(25);
+        for (;;) {
+            if (Cancelled()) return false;
+            const auto now = Clock::now();
+            if (now >= end) return true;
+            std::this_thread::sleep_until(std::min(end, now + kSlice));
+        }
+    }
+
+    bool Prepare() {
+        const std::string search =
+            platform::GetPrivateProfileString("setup", "searchcom", "1", 8, info_.settingsPath);
+        searchOn_ = (search.empty() || search[0] != '0') &&
+                    info_.noSearch.load(std::memory_order_relaxed) == 0;
+        if (!port_.IsOpen()) {
+            const int com =
+                platform::GetPrivateProfileInt("setup", "com", 1, info_.settingsPath);
+            port_.Open(com, kBaudRate);
+        }
+        return Pause(100);
+    }
+
+    void Drain() {
+        for (int i = 0; i < kMaxDrainBytes && port_.ReadByte(0) >= 0; ++i) {
+        }
+    }
+
+    // Up to ten connect requests on the open port. True when the radio acknowledged one.
+    bool ConnectAttempts() {
+        for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+            if (Cancelled()) return false;
+            Drain();
+            port_.Write(kConnectRequest, sizeof kConnectRequest, 16, true);
+            if (Cancelled()) return false;
+            if (port_.ReadByte(50) == kAck) return true;
+        }
+        return false;
+    }
+
+    // The configured port first; then, with the search on, every number from 1 to 255 that
+    // opens, the configured one included.
+    bool Connect() {
+        int candidate = 1;
+        for (;;) {
+            if (port_.IsOpen() && ConnectAttempts()) return true;
+            if (Cancelled()) return false;
+            if (!searchOn_) {
+                Finish(XS_PORT_ERROR);
+                return false;
+            }
+            port_.Close();
+            if (candidate > platform::kMaxPortNumber) {
+                Finish(XS_PORT_ERROR);
+                return false;
+            }
+            if (port_.Open(candidate, kBaudRate)) {
+                if (!Pause(100)) return false;
+                info_.foundPort.store(candidate, std::memory_order_relaxed);
+                Report(XS_SEARCHING, candidate);
+            }
+            ++candidate;
+        }
+    }
+
+    bool Identify() {
+        if (Cancelled()) return false;
+        port_.SendByte(kIdentifyRequest, 1);
+        BYTE identification[kIdentificationSize];
+        const int got = port_.Read(identification, kIdentificationSize, 500);
+        if (Cancelled()) return false;
+        if (got == 0) {
+            Finish(XS_PORT_ERROR);
+            return false;
+        }
+        if (got < kIdentificationSize) {
+            Finish(XS_TYPE_ERROR);
+            return false;
+        }
+        port_.SendByte(kAck, 1);
+        port_.ReadByte(50);
+        // The radio is known to answer here only now that it identified itself.
+        if (const int found = info_.foundPort.load(std::memory_order_relaxed); found > 0) {
+            platform::WritePrivateProfileString("setup", "com", std::to_string(found),
+                                                info_.settingsPath);
+            info_.foundPort.store(-1, std::memory_order_relaxed);
+        }
+        return !Cancelled();
+    }
+
+    void ReadBlocks() {
+        for (int n = 1; n <= kTransferBlockCount; ++n) {
+            const int address = kTransferBlockSize * (n - 1);
+            const BYTE request[4] = {'R', static_cast<BYTE>(address >> 8),
+                                     static_cast<BYTE>(address & 0xFF), kTransferBlockSize};
+            BYTE reply[kReadReplySize];
+            bool ok = false;
+            for (int attempt = 0; attempt < kBlockAttempts && !ok; ++attempt) {
+                if (Cancelled()) return;
+                port_.Write(request, sizeof request, 1, false);
+                if (!Pause(50)) return;
+                ok = port_.Read(reply, kReadReplySize, 500) == kReadReplySize;
+            }
+            if (!ok) {
+                if (Cancelled()) return;
+                Finish(XS_READ_FAILED);
+                return;
+            }
+            std::memcpy(info_.buffer + address, reply + kReadReplyHeader, kTransferBlockSize);
+            port_.SendByte(kAck, 1);
+            port_.ReadByte(50);
+            Report(XS_READING, TransferProgress(n));
+            if (Cancelled()) return;
+        }
+        Finish(XS_READ_DONE);
+    }
+
+    void WriteBlocks() {
+        for (int n = 1; n <= kTransferBlockCount; ++n) {
+            const int address = kTransferBlockSize * (n - 1);
+            BYTE frame[4 + kTransferBlockSize] = {'W', static_cast<BYTE>(address >> 8),
+                                                  static_cast<BYTE>(address & 0xFF),
+                                                  kTransferBlockSize};
+            std::memcpy(frame + 4, info_.buffer + address, kTransferBlockSize);
+            bool ok = false;
+            for (int attempt = 0; attempt < kBlockAttempts && !ok; ++attempt) {
+                if (Cancelled()) return;
+                port_.Write(frame, sizeof frame, 1, false);
+                if (!Pause(50)) return;
+                ok = port_.ReadByte(500) == kAck;
+            }
+            if (!ok) {
+                if (Cancelled()) return;
+                Finish(XS_WRITE_FAILED);
+                return;
+            }
+            Report(XS_WRITING, TransferProgress(n));
+            if (Cancelled()) return;
+        }
+        // The radio stores the last block after it acknowledged it.
+        if (!Pause(1000)) return;
+        Finish(XS_WRITE_DONE);
+    }
+
+    TransferInfo& info_;
+    CComPort& port_;
+    bool searchOn_ = true;
+};
+
+}  // namespace
+
+UINT TransferProc(void* transferInfo) {
+    auto* info = static_cast<TransferInfo*>(transferInfo);
+    if (info == nullptr) return 0;
+    if (info->port == nullptr || info->buffer == nullptr) {
+        info->status.store(XS_PORT_ERROR, std::memory_order_release);
+        return 0;
+    }
+    TransferRun(*info).Run();
+    return 0;
+}

@@ -1,0 +1,169 @@
+#include "sim/RadioProtocol.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint8_t kConnectRequest[8] = {0x02, 0x51, 0x52, 0x4F, 0x47, 0x52, 0x41, 0x4D};
+constexpr std::uint8_t kAck = 0x06;
+constexpr std::uint8_t kRefuse = 0x15;
+constexpr std::uint8_t kIdentification[8] = {0x51, 0x4D, 0x37, 0x31, 0x35, 0x30, 0x00, 0x01};
+constexpr std::uint8_t kAfterAck = 0x06;
+
+// The PC asks for the identification a millisecond after it got the acknowledgement. A 0x02 that
+// comes much later may instead open a new connect request (whose next byte follows 16 ms on),
+// so the radio answers it only once the line has stayed quiet a little longer than that.
+constexpr auto kIdentifyWindow = 50ms;
+constexpr auto kIdentifyQuiet = 30ms;
+// A frame whose bytes stop coming is dropped, so that it cannot swallow the next request.
+constexpr auto kFrameGap = 100ms;
+
+}  // namespace
+
+RadioProtocol::RadioProtocol(const SimFaults& faults) : faults_(faults) { memory_.fill(0xFF); }
+
+void RadioProtocol::Log(SimEvent::Kind kind, Clock::time_point now, int address, bool valid) {
+    events_.push_back({kind, address, valid, now});
+}
+
+void RadioProtocol::Answer(std::vector<std::uint8_t> bytes, Clock::time_point now,
+                           std::vector<Reply>& replies) {
+    if (faults_.silent || bytes.empty()) return;
+    replies.push_back({std::move(bytes), now + std::chrono::milliseconds(faults_.extraLatencyMs)});
+}
+
+std::optional<RadioProtocol::Clock::time_point> RadioProtocol::NextDeadline() const {
+    if (pendingIdentify_ && hangUpAt_) return std::min(*pendingIdentify_, *hangUpAt_);
+    return pendingIdentify_ ? pendingIdentify_ : hangUpAt_;
+}
+
+void RadioProtocol::Receive(std::uint8_t byte, Clock::time_point now,
+                            std::vector<Reply>& replies) {
+    if (hangUp_) return;
+    if (hangUpAt_) {
+        hangUp_ = true;
+        Log(SimEvent::HangUp, now);
+        return;
+    }
+    const bool gap = now - lastByte_ > kFrameGap;
+    lastByte_ = now;
+    // Any byte ends the wait for a quiet line: a 0x02 followed by more was not an identify.
+    pendingIdentify_.reset();
+    if (gap) frame_.clear();
+
+    if (connectMatch_ > 0) {
+        if (byte == kConnectRequest[connectMatch_]) {
+            if (++connectMatch_ == static_cast<int>(sizeof kConnectRequest)) {
+                connectMatch_ = 0;
+                OnConnectRequest(now, replies);
+            }
+            return;
+        }
+        connectMatch_ = 0;
+    }
+    if (byte == kConnectRequest[0] && frame_.empty()) {
+        connectMatch_ = 1;
+        if (state_ == State::Connected) {
+            if (now - acknowledgedAt_ <= kIdentifyWindow)
+                SendIdentification(now, replies);
+            else
+                pendingIdentify_ = now + kIdentifyQuiet;
+        }
+        return;
+    }
+
+    switch (state_) {
+    case State::Idle:
+    case State::Connected:
+        break;
+    case State::Identified:
+        if (byte == kAck) {
+            OnPcAck(now, replies);
+            state_ = State::Ready;
+        }
+        break;
+    case State::Ready:
+        if (frame_.empty()) {
+            if (byte == 'R' || byte == 'W')
+                frame_.push_back(byte);
+            else if (byte == kAck)
+                OnPcAck(now, replies);
+            break;
+        }
+        frame_.push_back(byte);
+        if (frame_.size() == (frame_[0] == 'R' ? 4u : 12u)) {
+            OnFrame(now, replies);
+            frame_.clear();
+        }
+        break;
+    }
+}
+
+void RadioProtocol::Tick(Clock::time_point now, std::vector<Reply>& replies) {
+    if (hangUpAt_ && !hangUp_ && now >= *hangUpAt_) {
+        hangUp_ = true;
+        Log(SimEvent::HangUp, now);
+    }
+    if (pendingIdentify_ && now >= *pendingIdentify_) {
+        pendingIdentify_.reset();
+        if (state_ == State::Connected && !hangUp_) SendIdentification(now, replies);
+    }
+}
+
+void RadioProtocol::OnConnectRequest(Clock::time_point now, std::vector<Reply>& replies) {
+    ++connectRequests_;
+    Log(SimEvent::ConnectRequest, now);
+    frame_.clear();
+    if (connectRequests_ < faults_.ackConnectFrom) return;
+    Answer({kAck}, now, replies);
+    state_ = State::Connected;
+    acknowledgedAt_ = now + std::chrono::milliseconds(faults_.extraLatencyMs);
+}
+
+void RadioProtocol::SendIdentification(Clock::time_point now, std::vector<Reply>& replies) {
+    const int size = std::clamp(faults_.identificationSize, 0, 8);
+    Log(SimEvent::Identify, now, -1, size == 8);
+    std::vector<std::uint8_t> identification(kIdentification, kIdentification + 8);
+    for (std::size_t i = 0; i < faults_.identification.size() && i < 8; ++i)
+        identification[i] = faults_.identification[i];
+    identification.resize(static_cast<std::size_t>(size));
+    Answer(std::move(identification), now, replies);
+    // A radio that sent nothing, or only part, stays where it was: the PC gives up on it.
+    state_ = size == 8 ? State::Identified : State::Connected;
+}
+
+void RadioProtocol::OnPcAck(Clock::time_point now, std::vector<Reply>& replies) {
+    Log(SimEvent::PcAck, now);
+    if (!faults_.noByteAfterAck) Answer({kAfterAck}, now, replies);
+}
+
+void RadioProtocol::OnFrame(Clock::time_point now, std::vector<Reply>& replies) {
+    const int address = (frame_[1] << 8) | frame_[2];
+    const bool valid = frame_[3] == 8 && address % 8 == 0 && address + 8 <= kMemorySize;
+    const bool isRead = frame_[0] == 'R';
+    Log(isRead ? SimEvent::ReadRequest : SimEvent::WriteFrame, now, address, valid);
+    if (!valid) return;
+    const int block = address / 8 + 1;
+    if (isRead) {
+        std::vector<std::uint8_t> reply = {'W', frame_[1], frame_[2], 8};
+        reply.insert(reply.end(), memory_.begin() + address, memory_.begin() + address + 8);
+        if (block == faults_.shortReadAtBlock &&
+            (faults_.shortReadCount < 0 || shortReadsSent_ < faults_.shortReadCount)) {
+            ++shortReadsSent_;
+            reply.pop_back();
+        }
+        Answer(std::move(reply), now, replies);
+    } else if (block == faults_.refuseWriteAtBlock &&
+               (faults_.refuseWriteCount < 0 || writesRefused_ < faults_.refuseWriteCount)) {
+        ++writesRefused_;
+        Answer({kRefuse}, now, replies);
+        return;
+    } else {
+        std::copy(frame_.begin() + 4, frame_.end(), memory_.begin() + address);
+        Answer({kAck}, now, replies);
+    }
+    if (faults_.hangUpAfterBlock > 0 && block == faults_.hangUpAfterBlock && !hangUpAt_)
+        hangUpAt_ = now + std::chrono::milliseconds(faults_.extraLatencyMs) + 500ms;
+}

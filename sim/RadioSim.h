@@ -1,0 +1,54 @@
+#pragma once
+// A simulated radio on a pseudo-terminal: the PC side opens DevicePath() like a serial port.
+// Its answers leave at the pace of a 9600-baud line (one byte every 1.04 ms), and a byte from
+// the PC counts as received only after its own wire time, so timings match a real cable.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/RadioProtocol.h"
+#include "sim/SimFaults.h"
+
+class RadioSim {
+public:
+    // byteMicroseconds: wire time of one byte; 0 sends answers at once.
+    explicit RadioSim(const SimFaults& faults = {}, int byteMicroseconds = 1042);
+    ~RadioSim();
+    RadioSim(const RadioSim&) = delete;
+    RadioSim& operator=(const RadioSim&) = delete;
+
+    // Creates the pseudo-terminal. False (with *error set) when that fails.
+    bool Open(std::string* error = nullptr);
+    // The device the PC side opens, e.g. /dev/pts/7.
+    const std::string& DevicePath() const { return devicePath_; }
+
+    // Answers on a thread of its own until Stop() or a hang-up.
+    bool Start();
+    void Stop();
+    // Answers on the calling thread until `stop` becomes true or the radio hangs up.
+    void Run(const std::atomic<bool>& stop);
+
+    std::vector<std::uint8_t> Memory() const;
+    void SetMemory(const std::uint8_t* data, std::size_t size);
+    std::vector<SimEvent> Events() const;
+    int CountEvents(SimEvent::Kind kind) const;
+    bool HasHungUp() const { return hungUp_.load(); }
+
+private:
+    void Loop(const std::atomic<bool>& stop);
+    void CloseLine();
+
+    RadioProtocol protocol_;
+    mutable std::mutex mutex_;  // guards protocol_
+    int byteMicroseconds_;
+    int master_ = -1;
+    int slave_ = -1;  // held open so the line stays up between the PC's sessions
+    int wake_ = -1;   // eventfd that interrupts the loop for Stop()
+    std::string devicePath_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> hungUp_{false};
+};

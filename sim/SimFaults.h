@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// Ways the simulated radio can misbehave, for tests and demonstrations. Block numbers count
+// from 1 (block k covers addresses 8(k-1) to 8k-1); 0 switches a fault off.
+struct SimFaults {
+    bool silent = false;           // reads everything, answers nothing
+    int ackConnectFrom = 0;        // ignore the first k-1 connect requests, acknowledge the k-th on
+    int identificationSize = 8;    // bytes of the identification reply
+    std::vector<std::uint8_t> identification;  // its content; empty: the radio's own
+    int shortReadAtBlock = 0;      // read replies of this block carry 11 bytes instead of 12
+    int shortReadCount = -1;       // how many of them are short (-1: all)
+    int refuseWriteAtBlock = 0;    // write frames of this block are answered 0x15
+    int refuseWriteCount = -1;     // how many of them are refused (-1: all)
+    bool noByteAfterAck = false;   // no answer to the PC's acknowledgements
+    int hangUpAfterBlock = 0;      // the line goes dead after this block's answer
+    int extraLatencyMs = 0;        // added before every answer
+};
