@@ -1,0 +1,60 @@
+#pragma once
+// CMenu: a menu bar or a drop-down menu of the frame. Items are found by position or by command
+// id (the first match, searching drop-down menus too).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/WinTypes.h"
+#include "res/ResourceData.h"
+
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+enum : UINT {
+    MF_BYCOMMAND = 0x0,
+    MF_BYPOSITION = 0x400,
+    MF_STRING = 0x0,
+    MF_ENABLED = 0x0,
+    MF_DISABLED = 0x2,
+    MF_CHECKED = 0x8,
+    MF_UNCHECKED = 0x0,
+    MF_POPUP = 0x10,
+    MF_SEPARATOR = 0x800,
+};
+enum : UINT { MF_ERROR = 0xFFFFFFFF };
+
+class CMenu {
+public:
+    CMenu();
+    ~CMenu();
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+
+    // Builds a menu bar in window from a menu template; the items send their command ids to
+    // onCommand.
+    bool LoadMenu(const std::vector<MenuItemTemplate>& items, QWidget* window,
+                  std::function<void(UINT)> onCommand);
+    bool IsValid() const;
+
+    int GetMenuItemCount() const;
+    UINT GetMenuItemID(int position) const;  // 0 separator, -1 drop-down menu
+    CMenu* GetSubMenu(int position) const;
+    std::string GetMenuString(UINT item, UINT flags) const;
+    UINT GetMenuState(UINT item, UINT flags) const;  // MF_ERROR when there is no such item
+
+    // Replaces an item's text. A drop-down menu keeps its items; a separator stays one.
+    bool ModifyMenu(UINT item, UINT flags, UINT newId, const std::string& text);
+    // Adds or removes a command item (the recent files).
+    bool InsertMenu(UINT item, UINT flags, UINT newId, const std::string& text);
+    bool DeleteMenu(UINT item, UINT flags);
+    UINT EnableMenuItem(UINT item, UINT flags);
+
+    QMenuBar* Bar() const;  // platform use only
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The windowed program's desktop: message boxes and file dialogs as Qt dialogs, files opened
+// with the desktop's default program.
+#include "platform/core/Desktop.h"
+
+class QtDesktop : public platform::Desktop {
+public:
+    int MessageBox(const std::string& text, const std::string& caption, unsigned type,
+                   CWnd* owner = nullptr) override;
+    std::optional<std::string> GetOpenFileName(const std::string& filter,
+                                               const std::string& defaultExtension) override;
+    std::optional<std::string> GetSaveFileName(const std::string& suggestedPath,
+                                               const std::string& filter,
+                                               const std::string& defaultExtension) override;
+    bool OpenWithDefaultProgram(const std::string& path) override;
+};
+
+// "Name(*.ext)|*.ext|Other|*.a;*.b||" as the file dialogs take it: "Name(*.ext) (*.ext);;...".
+std::string FilterForFileDialog(const std::string& filter);
