@@ -113,7 +113,7 @@ QFont DialogFont(const DialogTemplate& t) {
     // has those metrics, and the CJK face carries the Chinese texts at a legible size.
     QFont font;
     font.setFamilies({"Liberation Sans", "Arial", "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
-    font.setPointSizeF(t.pointSize + 1);
+    font.setPointSizeF(t.pointSize);
     return font;
 }
 

@@ -18,6 +18,8 @@ void CStatic::SetWindowText(const std::string& text) {
     auto* label = qobject_cast<QLabel*>(Widget());
     if (!label) return CWnd::SetWindowText(text);
     label->setProperty("radvexRawText", QString::fromStdString(text));
+    // An icon keeps showing its picture; the text is kept for whoever asks for it.
+    if (!label->pixmap().isNull()) return;
     label->setText(label->property("radvexNoPrefix").toBool()
                        ? QString::fromStdString(text)
                        : dlgbuild::StripMnemonics(text));

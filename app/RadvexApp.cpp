@@ -1,0 +1,94 @@
+#include "app/RadvexApp.h"
+
+#include "app/AppPaths.h"
+#include "app/AppState.h"
+#include "editor/RadvexView.h"
+#include "frame/AboutDlg.h"
+#include "frame/MainFrame.h"
+#include "lang/LangString.h"
+#include "lang/LanguageDlg.h"
+#include "lang/TranslateWindow.h"
+#include "link/PortDlg.h"
+#include "platform/core/Desktop.h"
+#include "radio/RadvexDoc.h"
+#include "res/Resource.h"
+
+namespace {
+constexpr const char* kRegistryKey = "RN-300 radio program software";
+constexpr std::size_t kRecentFiles = 4;
+}  // namespace
+
+CRadvexApp* GetRadvexApp() { return dynamic_cast<CRadvexApp*>(AfxGetApp()); }
+
+CRadvexApp::CRadvexApp() {
+    m_commands.OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    m_commands.OnCommand(ID_SETTING_PORT, [this] { OnSettingPort(); });
+    m_commands.OnCommand(ID_SETTING_LANGUAGE, [this] { OnSettingLanguage(); });
+}
+
+CRadvexApp::~CRadvexApp() { m_ComPort.Close(); }
+
+bool CRadvexApp::InitInstance() {
+    // Qt's widgets are hosted controls with the desktop's own look from the start: there is
+    // nothing to switch on for them.
+    if (!SetupPaths()) {
+        platform::Desktop& desktop = platform::TheDesktop();
+        desktop.MessageBox("Can not find the file setting.ini!", desktop.ApplicationName(),
+                           MB_OK | MB_ICONERROR);
+        return false;
+    }
+    SkipClearFlag() = true;
+
+    SetRegistryKey(kRegistryKey);
+    LoadStdProfileSettings(kRecentFiles);
+
+    AddDocTemplate(CSingleDocTemplate::Make<CRadvexDoc, CMainFrame, CRadvexView>(IDR_MAINFRAME));
+
+    EnableShellOpen();
+    RegisterShellFileTypes(false);
+
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    if (!ProcessShellCommand(cmdInfo)) return false;
+
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->UpdateWindow();
+    if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd)) frame->DragAcceptFiles();
+    m_pMainWnd->SetWindowText(LangString("IDS_WINDOWNAME"));
+    return true;
+}
+
+CDocument* CRadvexApp::OpenDocumentFile(const std::string& path) {
+    SkipClearFlag() = true;
+    OnFileNew();
+    // The new-document step consumes the flag. Still set, it never ran: the user kept the
+    // current document (Cancel on the save question), so nothing is opened, and the flag must
+    // not let a later File > New clear the document without asking.
+    if (SkipClearFlag()) {
+        SkipClearFlag() = false;
+        return nullptr;
+    }
+    return CWinApp::OpenDocumentFile(path);
+}
+
+void CRadvexApp::RefreshAll() {
+    TranslateMenu();
+    auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    if (auto* doc = frame ? dynamic_cast<CRadvexDoc*>(frame->GetActiveDocument()) : nullptr)
+        doc->ReloadFromImage();
+}
+
+void CRadvexApp::OnAppAbout() {
+    CAboutDlg dlg;
+    dlg.DoModal();
+}
+
+void CRadvexApp::OnSettingPort() {
+    CPortDlg dlg;
+    dlg.DoModal();
+}
+
+void CRadvexApp::OnSettingLanguage() {
+    CLanguageDlg dlg(m_pMainWnd);
+    dlg.DoModal();
+}

@@ -1,0 +1,128 @@
+#include "frame/MainFrame.h"
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "app/AppPaths.h"
+#include "app/RadvexApp.h"
+#include "lang/LangString.h"
+#include "link/TransferDlg.h"
+#include "platform/core/Desktop.h"
+#include "platform/core/Profile.h"
+#include "platform/gui/WinApp.h"
+#include "res/Resource.h"
+
+namespace {
+
+constexpr UINT kIndicators[] = {IDS_PORT_PANE, ID_INDICATOR_NUM};
+
+// A tooltip holds at most 19 characters (bytes in the 8-bit request) and its terminating zero.
+constexpr std::size_t kTipLength = 19;
+
+std::wstring Widen(const std::string& utf8) {
+    std::wstring out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+        std::size_t j = i + 1;
+        for (; j < utf8.size() && j <= i + std::size_t(extra); ++j)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[j]) & 0x3F);
+        out.push_back(wchar_t(cp));
+        i = j;
+    }
+    return out;
+}
+
+}  // namespace
+
+CMainFrame* GetMainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
+
+CMainFrame::CMainFrame() {
+    m_commands.OnCommand(ID_PROGRAM_READDATA, [this] { OnReadData(); });
+    m_commands.OnCommand(ID_PROGRAM_WRITEDATA, [this] { OnWriteData(); });
+    m_commands.OnCommand(ID_HELP_HELP, [this] { OnHelp(); });
+}
+
+bool CMainFrame::PreCreateWindow(CREATESTRUCT& cs) { return CFrameWnd::PreCreateWindow(cs); }
+
+int CMainFrame::OnCreate() {
+    if (CFrameWnd::OnCreate() == -1) return -1;
+    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
+                               WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
+                                   CBRS_FLYBY | CBRS_SIZE_DYNAMIC,
+                               CRect(), AFX_IDW_TOOLBAR) ||
+        !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
+        return -1;
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+        !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
+        return -1;
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndToolBar);
+    SetWindowPos(0, 0, 900, 650);
+    CenterWindow();
+    ShowPortPane(platform::GetPrivateProfileInt("setup", "com", 1, GetSettingPath()));
+    return 0;
+}
+
+void CMainFrame::ShowPortPane(int port) {
+    char text[32];
+    std::snprintf(text, sizeof text, "COM%d", port);
+    m_wndStatusBar.SetPaneText(0, text, true);
+}
+
+void CMainFrame::OnUpdateFrameTitle(bool) { SetWindowText(LangString("IDS_WINDOWNAME")); }
+
+bool CMainFrame::OnToolTipText(UINT, NMHDR* nmhdr, LRESULT* result) {
+    UINT id = UINT(nmhdr->idFrom);
+    const bool wide = nmhdr->code == TTN_NEEDTEXTW;
+    const UINT flags = wide ? reinterpret_cast<TOOLTIPTEXTW*>(nmhdr)->uFlags
+                            : reinterpret_cast<TOOLTIPTEXTA*>(nmhdr)->uFlags;
+    // A tool named by its window stands for that window's control id.
+    if (flags & TTF_IDISHWND) id = nmhdr->hwndFrom ? nmhdr->hwndFrom->GetDlgCtrlID() : 0;
+    std::string text;
+    if (id != 0) text = LangString("IDS_TIP_" + std::to_string(id));
+    if (wide) {
+        auto* tip = reinterpret_cast<TOOLTIPTEXTW*>(nmhdr);
+        const std::wstring w = Widen(text).substr(0, kTipLength);
+        std::wmemcpy(tip->szText, w.c_str(), w.size() + 1);
+    } else {
+        auto* tip = reinterpret_cast<TOOLTIPTEXTA*>(nmhdr);
+        const std::string cut = platform::Utf8Truncate(text, kTipLength);
+        std::memcpy(tip->szText, cut.c_str(), cut.size() + 1);
+    }
+    // Tooltips always stand above every other window here; nothing to raise.
+    if (result) *result = 0;
+    return true;
+}
+
+void CMainFrame::OnReadData() {
+    CTransferDlg dlg;
+    dlg.isRead = 1;
+    dlg.DoModal();
+}
+
+void CMainFrame::OnWriteData() {
+    CTransferDlg dlg;
+    dlg.isRead = 0;
+    dlg.DoModal();
+}
+
+void CMainFrame::OnHelp() {
+    // english.lang has english.chm beside it. Only the file name's extension is replaced, so a
+    // dot in a folder name cannot cut the path.
+    std::string path = GetLanguagePath();
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+    path += ".chm";
+    platform::TheDesktop().OpenWithDefaultProgram(path);
+}
+
+bool CMainFrame::DestroyWindow() {
+    if (CRadvexApp* app = GetRadvexApp(); app && app->GetComPort().IsOpen())
+        app->GetComPort().Close();
+    return CFrameWnd::DestroyWindow();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The main window: menu, toolbar, status bar with the port pane, toolbar tooltips from the
+// language file, help, and the two transfer commands.
+#include "platform/gui/FrameWnd.h"
+#include "platform/gui/StatusBar.h"
+#include "platform/gui/ToolBar.h"
+
+class CMainFrame : public CFrameWnd {
+public:
+    CMainFrame();
+
+    // Shows "COM<port>" in the first pane of the status bar.
+    void ShowPortPane(int port);
+
+    CStatusBar m_wndStatusBar;
+    CToolBar m_wndToolBar;
+
+    bool DestroyWindow() override;
+    bool PreCreateWindow(CREATESTRUCT& cs) override;
+    void OnUpdateFrameTitle(bool addToTitle) override;
+
+protected:
+    int OnCreate() override;
+    bool OnToolTipText(UINT id, NMHDR* nmhdr, LRESULT* result) override;
+
+private:
+    void OnReadData();
+    void OnWriteData();
+    void OnHelp();
+};
+
+// The main window of the running program, or null.
+CMainFrame* GetMainFrame();

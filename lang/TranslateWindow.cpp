@@ -1,0 +1,62 @@
+#include "lang/TranslateWindow.h"
+
+#include <QWidget>
+#include <string>
+
+#include "lang/LangString.h"
+#include "platform/gui/FrameWnd.h"
+#include "platform/gui/WinApp.h"
+#include "res/Resource.h"
+
+void TranslateWindow(CWnd* window, UINT id) {
+    if (!window || !window->Widget()) return;
+    const std::string caption = LangResource(id);
+    if (!caption.empty()) window->SetWindowText(caption);
+    // Qt keeps a widget's children in creation order, which is the template's order.
+    for (QObject* child : window->Widget()->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        CWnd* control = w ? CWnd::FromWidget(w) : nullptr;
+        if (!control || w->isWindow()) continue;
+        const std::string text = LangResource(control->GetDlgCtrlID());
+        if (!text.empty()) control->SetWindowText(text);
+    }
+}
+
+namespace {
+
+struct MenuKey {
+    const char* key;
+    UINT id;
+};
+
+constexpr const char* kTopLevel[] = {"Menu_File", "Menu_Program", "Menu_Setting", "Menu_Help"};
+
+constexpr MenuKey kCommands[] = {
+    {"Menu_File_New", ID_FILE_NEW},
+    {"Menu_File_Open", ID_FILE_OPEN},
+    {"Menu_File_Save", ID_FILE_SAVE},
+    {"Menu_File_Save_As", ID_FILE_SAVE_AS},
+    {"Menu_File_Print", ID_FILE_PRINT},
+    {"Menu_File_Print_Preview", ID_FILE_PRINT_PREVIEW},
+    {"Menu_File_Print_Setup", ID_FILE_PRINT_SETUP},
+    {"Menu_App_Exit", ID_APP_EXIT},
+    {"Menu_Program_ReadData", ID_PROGRAM_READDATA},
+    {"Menu_Program_WriteData", ID_PROGRAM_WRITEDATA},
+    {"Menu_Setting_Port", ID_SETTING_PORT},
+    {"Menu_Setting_Language", ID_SETTING_LANGUAGE},
+    {"Menu_Help_Help", ID_HELP_HELP},
+    {"Menu_App_About", ID_APP_ABOUT},
+};
+
+}  // namespace
+
+void TranslateMenu() {
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    CMenu* menu = frame ? frame->GetMenu() : nullptr;
+    if (!menu) return;
+    for (UINT pos = 0; pos < std::size(kTopLevel); ++pos)
+        menu->ModifyMenu(pos, MF_BYPOSITION | MF_STRING | MF_POPUP, 0, LangString(kTopLevel[pos]));
+    for (const MenuKey& item : kCommands)
+        menu->ModifyMenu(item.id, MF_BYCOMMAND | MF_STRING, item.id, LangString(item.key));
+    frame->DrawMenuBar();
+}
