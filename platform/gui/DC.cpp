@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPicture>
@@ -69,6 +70,8 @@ struct CDC::Impl {
     CWnd* clientOf = nullptr;
     QWidget* metricsDevice = nullptr;
     std::unique_ptr<QPicture> picture;
+    std::unique_ptr<QImage> memory;
+    bool drew = false;  // a client context only hands over a picture it drew into
 
     struct State {
         CFont* font = nullptr;
@@ -145,6 +148,7 @@ struct CDC::Impl {
 
     void Fill(const CRect& r, COLORREF c) {
         if (!painter || r.IsRectEmpty()) return;
+        drew = true;
         painter->fillRect(ToQRect(r), ToQColor(c));
     }
 
@@ -171,6 +175,16 @@ bool CDC::CreateFromDevice(QPaintDevice* device) {
     impl_->ownPainter = std::move(painter);
     impl_->Begin(impl_->ownPainter.get(), device);
     return true;
+}
+
+bool CDC::CreateCompatibleDC(CDC* other) {
+    ReleaseDevice();
+    impl_->memory = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
+    if (other && other->Device()) {
+        impl_->memory->setDotsPerMeterX(int(std::lround(other->Device()->logicalDpiX() / 0.0254)));
+        impl_->memory->setDotsPerMeterY(int(std::lround(other->Device()->logicalDpiY() / 0.0254)));
+    }
+    return CreateFromDevice(impl_->memory.get());
 }
 
 bool CDC::AttachPainter(QPainter* painter) {
@@ -301,6 +315,7 @@ bool CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
                 return true;
             }
             if (!impl_->painter) return false;
+            impl_->drew = true;
             impl_->painter->save();
             impl_->painter->setCompositionMode(QPainter::RasterOp_NotDestination);
             impl_->painter->fillRect(ToQRect(r), Qt::black);
@@ -361,6 +376,7 @@ bool CDC::LineTo(int x, int y) {
         default: break;
     }
     qpen.setCapStyle(Qt::FlatCap);
+    impl_->drew = true;
     impl_->painter->setPen(qpen);
     impl_->painter->drawLine(QPoint(from.x, from.y), QPoint(x, y));
     return true;
@@ -418,6 +434,7 @@ int CDC::DrawText(const std::string& s, CRect* rect, UINT format) {
 
     QPainter* p = impl_->painter;
     if (!p) return 0;
+    impl_->drew = true;
     p->save();
     p->setFont(font);
     if (!(format & DT_NOCLIP)) p->setClipRect(qr, Qt::IntersectClip);
@@ -436,6 +453,7 @@ bool CDC::TextOut(int x, int y, const std::string& s) {
     const QFontMetrics fm(font, impl_->MetricsDevice());
     const QString text = QString::fromStdString(s);
     const QRect r(x, y, fm.horizontalAdvance(text), fm.height());
+    impl_->drew = true;
     p->save();
     p->setFont(font);
     if (impl_->st.bkMode == OPAQUE) p->fillRect(r, ToQColor(impl_->st.bk));
@@ -660,7 +678,7 @@ CPaintDC::CPaintDC(CWnd* wnd) : wnd_(wnd) {
 }
 
 CPaintDC::~CPaintDC() {
-    if (impl_->clientOf) {
+    if (impl_->clientOf && impl_->drew) {
         ReleaseDevice();
         if (auto* wi = WndAccess::Of(impl_->clientOf); wi && wi->widget) {
             wi->clientPictures.push_back(*impl_->picture);
@@ -687,7 +705,7 @@ CClientDC::CClientDC(CWnd* wnd) : wnd_(wnd) {
 
 CClientDC::~CClientDC() {
     if (!impl_->clientOf) return;
-    const bool drew = impl_->picture && impl_->picture->size() > 0;
+    const bool drew = impl_->picture && impl_->drew;
     ReleaseDevice();
     auto* wi = WndAccess::Of(impl_->clientOf);
     if (drew && wi && wi->widget) {

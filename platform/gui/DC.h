@@ -98,6 +98,8 @@ public:
     bool CreateFromDevice(QPaintDevice* device);
     // Draws through a painter someone else holds (print preview, a widget's paint event).
     bool AttachPainter(QPainter* painter);
+    // A context for measuring text like the screen does (a memory context in the framework).
+    bool CreateCompatibleDC(CDC* other);
     void ReleaseDevice();
     QPainter* Painter() const;  // platform use
     QPaintDevice* Device() const;

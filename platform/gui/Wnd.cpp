@@ -436,6 +436,18 @@ void CWnd::InvalidateRect(const CRect* r, bool) {
         impl_->widget->update(QRect(r->left, r->top, r->Width(), r->Height()));
 }
 
+void CWnd::ScrollWindow(int dx, int dy, const CRect* rect) {
+    QWidget* w = impl_->widget;
+    if (!w) return;
+    CRect area;
+    if (rect)
+        area = *rect;
+    else
+        GetClientRect(&area);
+    if (area.IsRectEmpty()) return;
+    w->scroll(dx, dy, QRect(area.left, area.top, area.Width(), area.Height()));
+}
+
 void CWnd::UpdateWindow() {
     if (QWidget* w = impl_->widget) {
         if (QWidget* top = w->window()) QCoreApplication::sendPostedEvents(top, QEvent::UpdateRequest);

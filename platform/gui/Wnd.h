@@ -112,6 +112,8 @@ public:
     void UpdateWindow();
     void RedrawWindow();
     CRect GetPaintRect() const;  // the update rectangle during OnPaint
+    // Moves the pixels of rect (null: the client area) by dx, dy and repaints what is exposed.
+    void ScrollWindow(int dx, int dy, const CRect* rect = nullptr);
 
     // Focus and mouse capture.
     CWnd* SetFocus();

@@ -1,0 +1,3 @@
+#include "grid/GridCtrlCell.h"
+
+CGridCtrlCell::~CGridCtrlCell() = default;
