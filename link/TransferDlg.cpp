@@ -1,0 +1,220 @@
+#include "link/TransferDlg.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/AppPaths.h"
+#include "app/RadvexApp.h"
+#include "frame/MainFrame.h"
+#include "lang/LangString.h"
+#include "lang/TranslateWindow.h"
+#include "link/ComPort.h"
+#include "link/TransferProc.h"
+#include "platform/core/Desktop.h"
+#include "platform/gui/View.h"
+#include "platform/gui/WinApp.h"
+#include "radio/RadvexDoc.h"
+#include "res/Resource.h"
+
+namespace {
+
+constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kTimerInterval = 20;
+
+// The identity record that a write stamps into the document (the bytes the factory defaults
+// give it).
+constexpr BYTE kIdentity[8] = {0x00, 0x00, 0xF4, 0x30, 0x35, 0x31, 0x37, 0x51};
+
+CComPort* AppPort() {
+    CRadvexApp* app = GetRadvexApp();
+    return app ? &app->GetComPort() : nullptr;
+}
+
+void ClosePort() {
+    if (CComPort* port = AppPort()) port->Close();
+}
+
+void ShowPortPane(int port) {
+    if (CMainFrame* frame = GetMainFrame()) frame->ShowPortPane(port);
+}
+
+}  // namespace
+
+CTransferDlg::CTransferDlg(CWnd* parent) : CDialog(IDD_TRANSFER, parent) {}
+
+CTransferDlg::~CTransferDlg() {
+    // A dialog destroyed without its window going the usual way still must not leave the
+    // worker writing into this object.
+    StopWorker();
+}
+
+CRadvexDoc* CTransferDlg::ActiveDocument() {
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    if (!frame) return nullptr;
+    CView* view = frame->GetActiveView();
+    CDocument* doc = view ? view->GetDocument() : frame->GetActiveDocument();
+    return dynamic_cast<CRadvexDoc*>(doc);
+}
+
+void CTransferDlg::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_PROGRESS, m_progress);
+    DDX_Text(dx, IDC_STATUS, m_status);
+}
+
+bool CTransferDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    TranslateWindow(this, IDD_TRANSFER);
+    SetWindowText(LangString(isRead ? "IDS_READDATA" : "IDS_WRITEDATA"));
+    m_progress.SetRange32(0, 1024);
+    m_progress.SetPos(0);
+    m_nTimer = 0;
+    return true;
+}
+
+void CTransferDlg::OnOK() {
+    // Enter cannot press a disabled OK, but a run must never start over one that is going:
+    // both would share this buffer and the one port.
+    if (m_worker.joinable() || m_nTimer != 0) return;
+
+    CRadvexDoc* doc = ActiveDocument();
+    CComPort* port = AppPort();
+    if (!doc || !port) return;
+
+    std::memcpy(m_buffer, doc->GetImage(), kTransferImageSize);
+    if (!isRead)
+        std::memcpy(doc->GetImage() + CRadvexDoc::kIdentityOffset, kIdentity, sizeof kIdentity);
+    port->SetBaudRate(9600);
+
+    TransferInfo& info = g_transferInfo;
+    info.port = port;
+    info.settingsPath = GetSettingPath();
+    info.isRead.store(isRead ? 1 : 0, std::memory_order_relaxed);
+    info.status.store(XS_RUNNING, std::memory_order_relaxed);
+    info.buffer = m_buffer;
+    info.cancel.store(0, std::memory_order_relaxed);
+    info.foundPort.store(-1, std::memory_order_relaxed);
+    info.noSearch.store(0, std::memory_order_relaxed);
+
+    m_status = LangString(isRead ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE");
+    // The thread's start publishes everything written above to the worker.
+    m_worker = std::thread([] { TransferProc(&g_transferInfo); });
+    if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(false);
+    m_nTimer = SetTimer(kTimerId, kTimerInterval);
+    UpdateData(false);
+}
+
+void CTransferDlg::OnTimer(UINT_PTR) {
+    TransferInfo& info = g_transferInfo;
+    // During the search foundPort and progress both name the port that opened last; the port
+    // is taken from foundPort itself so that the pane never shows a half-updated pair.
+    const int found = info.foundPort.load(std::memory_order_acquire);
+    if (found > 0) ShowPortPane(found);
+
+    const int status = info.status.load(std::memory_order_acquire);
+    const int progress = info.progress.load(std::memory_order_relaxed);
+    switch (status) {
+        case XS_RUNNING:
+            return;
+        case XS_PORT_ERROR:
+            ShowPortError("IDS_ERROR_PORTCONN");
+            return;
+        case XS_TYPE_ERROR:
+            ShowPortError("IDS_ERROR_TYPE");
+            return;
+        case XS_CONFIRM_TYPE:
+            AskConfirmType();
+            return;
+        case XS_READING:
+        case XS_WRITING: {
+            char percent[16];
+            std::snprintf(percent, sizeof percent, " %d%%", progress);
+            m_status = LangString(isRead ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE") + percent;
+            m_progress.SetPos(progress * 1024 / 100);
+            UpdateData(false);
+            return;
+        }
+        case XS_READ_FAILED:
+            ShowFailure("IDS_PROMPT_READFAIL");
+            return;
+        case XS_WRITE_FAILED:
+            ShowFailure("IDS_PROMPT_WRITEFAIL");
+            return;
+        case XS_READ_DONE: {
+            LeaveRun();
+            // The worker's last act was to store this status: the buffer is complete and
+            // nobody else touches it any more.
+            if (CRadvexDoc* doc = ActiveDocument()) {
+                std::memcpy(doc->GetImage(), m_buffer, kTransferImageSize);
+                if (CRadvexApp* app = GetRadvexApp()) app->RefreshAll();
+            }
+            EndDialog(kRunEnded);
+            return;
+        }
+        case XS_SEARCHING:
+            m_status = LangString("IDS_SEARCHCOMPORT") + std::string(std::size_t(progress & 15), '.');
+            UpdateData(false);
+            return;
+        case XS_WRITE_DONE:
+        default:
+            LeaveRun();
+            EndDialog(kRunEnded);
+            return;
+    }
+}
+
+void CTransferDlg::ShowPortError(const char* key) {
+    LeaveRun();
+    platform::TheDesktop().MessageBox(LangString(key), LangString("IDS_ERROR"),
+                                      MB_OK | MB_ICONERROR, this);
+    EndDialog(kRunEnded);
+}
+
+void CTransferDlg::ShowFailure(const char* key) {
+    LeaveRun();
+    m_status = LangString(key);
+    UpdateData(false);
+    if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(true);
+}
+
+void CTransferDlg::AskConfirmType() {
+    if (m_nTimer) KillTimer(m_nTimer), m_nTimer = 0;
+    const int answer = platform::TheDesktop().MessageBox(
+        LangString("IDS_CONFIRM_TYPE"), LangString("IDS_CONFIRM"),
+        MB_OKCANCEL | MB_ICONQUESTION, this);
+    // Only the question's own status is replaced: a final status the worker stored while the
+    // question was open must not be lost, or the dialog would wait for a run that has ended.
+    int expected = XS_CONFIRM_TYPE;
+    if (answer == IDCANCEL) {
+        g_transferInfo.status.compare_exchange_strong(expected, XS_TYPE_ERROR);
+        LeaveRun();
+        EndDialog(kRunEnded);
+        return;
+    }
+    g_transferInfo.status.compare_exchange_strong(expected, XS_RUNNING);
+    m_nTimer = SetTimer(kTimerId, kTimerInterval);
+}
+
+void CTransferDlg::StopWorker() {
+    if (!m_worker.joinable()) return;
+    // After a final status the worker has already returned and the flag changes nothing.
+    g_transferInfo.cancel.store(1, std::memory_order_relaxed);
+    m_worker.join();
+}
+
+void CTransferDlg::LeaveRun() {
+    if (m_nTimer) KillTimer(m_nTimer), m_nTimer = 0;
+    StopWorker();
+    ClosePort();
+}
+
+void CTransferDlg::OnCancel() {
+    g_transferInfo.cancel.store(1, std::memory_order_relaxed);
+    LeaveRun();
+    CDialog::OnCancel();
+}
+
+void CTransferDlg::OnDestroy() {
+    LeaveRun();
+    CDialog::OnDestroy();
+}
