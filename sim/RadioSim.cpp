@@ -77,12 +77,16 @@ bool RadioSim::Start() {
     return true;
 }
 
-void RadioSim::Stop() {
-    stop_ = true;
+void RadioSim::Interrupt() {
     if (wake_ >= 0) {
         const std::uint64_t one = 1;
         [[maybe_unused]] ssize_t n = ::write(wake_, &one, sizeof one);
     }
+}
+
+void RadioSim::Stop() {
+    stop_ = true;
+    Interrupt();
     if (thread_.joinable()) thread_.join();
     if (wake_ >= 0) {
         std::uint64_t drained = 0;

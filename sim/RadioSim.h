@@ -28,8 +28,11 @@ public:
     // Answers on a thread of its own until Stop() or a hang-up.
     bool Start();
     void Stop();
-    // Answers on the calling thread until `stop` becomes true or the radio hangs up.
+    // Answers on the calling thread until `stop` becomes true, Interrupt() is called or the
+    // radio hangs up.
     void Run(const std::atomic<bool>& stop);
+    // Ends Run or the thread's loop; safe in a signal handler.
+    void Interrupt();
 
     std::vector<std::uint8_t> Memory() const;
     void SetMemory(const std::uint8_t* data, std::size_t size);

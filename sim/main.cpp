@@ -1,0 +1,154 @@
+// radvex-sim: a simulated radio on a pseudo-terminal. It prints the device to open, answers the
+// programming protocol until it is interrupted (or hangs up as told), and can save what it holds.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/AppPaths.h"
+#include "link/RadioAreaFile.h"
+#include "platform/core/ConsoleDesktop.h"
+#include "sim/RadioSim.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+RadioSim* g_sim = nullptr;
+
+void OnSignal(int) {
+    g_stop = true;
+    if (g_sim != nullptr) g_sim->Interrupt();
+}
+
+constexpr const char* kUsage =
+    "usage: radvex-sim [options]\n"
+    "  --link PATH        also make PATH a symbolic link to the device\n"
+    "  --image FILE.qmd   start with the radio memory of a data file (default: factory defaults)\n"
+    "  --save FILE.qmd    save the radio memory to a data file when the simulator ends\n"
+    "  --fast             answer at once instead of at 9600-baud pace\n"
+    "faults:\n"
+    "  --silent           never answer\n"
+    "  --ack-connect K    ignore the first K-1 connect requests\n"
+    "  --ident-bytes N    send N bytes of identification (0-8)\n"
+    "  --short-read K     answer the reads of block K with 11 bytes\n"
+    "  --refuse-write K   refuse (0x15) the writes of block K\n"
+    "  --no-ack-byte      send nothing after the PC's acknowledgements\n"
+    "  --hang-up K        go off the line after block K\n"
+    "  --latency MS       wait MS milliseconds before every answer\n";
+
+bool ParseNumber(const char* text, int min, int max, int& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < min || v > max) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SimFaults faults;
+    std::string link, image, save;
+    bool fast = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        auto number = [&](int min, int max, int& out) {
+            const char* text = value();
+            if (text == nullptr || !ParseNumber(text, min, max, out)) {
+                std::fprintf(stderr, "radvex-sim: %s needs a number from %d to %d\n",
+                             arg.c_str(), min, max);
+                std::exit(64);
+            }
+        };
+        auto path = [&](std::string& out) {
+            const char* text = value();
+            if (text == nullptr || *text == '\0') {
+                std::fprintf(stderr, "radvex-sim: %s needs a path\n", arg.c_str());
+                std::exit(64);
+            }
+            out = text;
+        };
+        if (arg == "--link") path(link);
+        else if (arg == "--image") path(image);
+        else if (arg == "--save") path(save);
+        else if (arg == "--fast") fast = true;
+        else if (arg == "--silent") faults.silent = true;
+        else if (arg == "--ack-connect") number(1, 1000000, faults.ackConnectFrom);
+        else if (arg == "--ident-bytes") number(0, 8, faults.identificationSize);
+        else if (arg == "--short-read") number(1, 124, faults.shortReadAtBlock);
+        else if (arg == "--refuse-write") number(1, 124, faults.refuseWriteAtBlock);
+        else if (arg == "--no-ack-byte") faults.noByteAfterAck = true;
+        else if (arg == "--hang-up") number(1, 124, faults.hangUpAfterBlock);
+        else if (arg == "--latency") number(0, 10000, faults.extraLatencyMs);
+        else if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "radvex-sim: unknown option '%s'\n%s", arg.c_str(), kUsage);
+            return 64;
+        }
+    }
+
+    // The factory defaults take the band of the settings file beside the program; without it
+    // the simulator still runs.
+    SetupPaths();
+    std::vector<std::uint8_t> memory;
+    if (!image.empty()) {
+        std::string error;
+        if (!LoadRadioArea(image, memory, error)) {
+            std::fprintf(stderr, "radvex-sim: %s\n", error.c_str());
+            return 66;
+        }
+    } else {
+        memory = FactoryRadioArea();
+    }
+
+    RadioSim sim(faults, fast ? 0 : 1042);
+    std::string error;
+    if (!sim.Open(&error)) {
+        std::fprintf(stderr, "radvex-sim: %s\n", error.c_str());
+        return 71;
+    }
+    sim.SetMemory(memory.data(), memory.size());
+    if (!link.empty()) {
+        ::unlink(link.c_str());  // a link left behind by an earlier run
+        if (::symlink(sim.DevicePath().c_str(), link.c_str()) != 0) {
+            std::fprintf(stderr, "radvex-sim: cannot make the link %s: %s\n", link.c_str(),
+                         std::strerror(errno));
+            return 73;
+        }
+    }
+
+    g_sim = &sim;
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+
+    std::printf("%s\n", sim.DevicePath().c_str());
+    std::fflush(stdout);
+    sim.Run(g_stop);
+    g_sim = nullptr;
+    if (sim.HasHungUp()) std::fprintf(stderr, "radvex-sim: hung up as told\n");
+
+    int status = 0;
+    if (!link.empty()) ::unlink(link.c_str());
+    if (!save.empty()) {
+        const auto held = sim.Memory();
+        if (!SaveRadioArea(save, held, error)) {
+            std::fprintf(stderr, "radvex-sim: %s\n", error.c_str());
+            status = 73;
+        }
+    }
+    return status;
+}
