@@ -23,7 +23,7 @@ public:
     bool m_bDirect = false;           // print without asking: no print dialog
     bool m_bContinuePrinting = true;  // a view may clear it to end the job after a page
     UINT m_nCurPage = 1;              // the page being printed, from 1
-    UINT m_nNumPreviewPages = 0;      // pages the preview shows side by side; 0: its own choice
+    UINT m_nNumPreviewPages = 0;      // pages the preview shows at once (1 or 2); 0: its choice
     CRect m_rectDraw;                 // usable area of the page, in logical units
 
     // Where the job goes: a PDF file when not empty, else the printer in force. The print dialog

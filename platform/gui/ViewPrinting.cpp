@@ -32,7 +32,7 @@ QPrinter& PrinterSettings() {
 }
 
 QWidget* DialogOwner(CWnd* wnd) {
-    if (!wnd) return nullptr;
+    if (!wnd || !wnd->IsWindow()) return nullptr;
     CWnd* top = wnd->GetTopLevelParent();
     return top ? top->Widget() : wnd->Widget();
 }
@@ -170,9 +170,9 @@ PrintOutcome PreviewView(CView& view, CPrintInfo& info) {
     QPrinter printer(QPrinter::HighResolution);
     ConfigureJobPrinter(printer, std::string());
     QPrintPreviewDialog preview(&printer, DialogOwner(&view));
-    if (info.m_nNumPreviewPages == 1) {
-        if (auto* widget = preview.findChild<QPrintPreviewWidget*>())
-            widget->setViewMode(QPrintPreviewWidget::SinglePageView);
+    if (auto* widget = preview.findChild<QPrintPreviewWidget*>()) {
+        if (info.m_nNumPreviewPages == 1) widget->setViewMode(QPrintPreviewWidget::SinglePageView);
+        if (info.m_nNumPreviewPages == 2) widget->setViewMode(QPrintPreviewWidget::FacingPagesView);
     }
     // The preview draws on its own printer, and again into the real one when the user prints
     // from it; each drawing is a whole pass of the view's printing.
