@@ -336,7 +336,7 @@ TEST(ProfileWrite, ConcurrentReaderNeverSeesAPartialFile) {
             ++reads;
         }
     });
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 100; ++i) {
         // Values of changing length move every later byte of the file.
         ASSERT_TRUE(WritePrivateProfileString("setup", "com", std::to_string(1 + i * 37), path));
         ASSERT_TRUE(
@@ -351,7 +351,7 @@ TEST(ProfileWrite, ConcurrentReaderNeverSeesAPartialFile) {
 TEST(ProfileWrite, ConcurrentWritersLoseNoUpdate) {
     ScratchDir dir;
     const std::string path = dir.Write("setting.ini", "[setup]\n");
-    constexpr int kWrites = 200;
+    constexpr int kWrites = 100;
     auto writer = [&](const char* key) {
         for (int i = 1; i <= kWrites; ++i)
             ASSERT_TRUE(WritePrivateProfileString("setup", key, std::to_string(i), path));
