@@ -1,6 +1,7 @@
 #include "platform/core/PortMap.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -21,8 +22,13 @@ std::string& DirectoryOverride() {
 }
 
 std::string TtyClassDirectory() {
-    std::lock_guard<std::mutex> lock(DirectoryMutex());
-    return DirectoryOverride().empty() ? std::string("/sys/class/tty") : DirectoryOverride();
+    {
+        std::lock_guard<std::mutex> lock(DirectoryMutex());
+        if (!DirectoryOverride().empty()) return DirectoryOverride();
+    }
+    const char* fromEnvironment = std::getenv("RADVEX_TTY_CLASS_DIR");
+    return fromEnvironment != nullptr && *fromEnvironment != '\0' ? std::string(fromEnvironment)
+                                                                  : std::string("/sys/class/tty");
 }
 
 // The number behind a prefix ("ttyUSB12" -> 12); -1 when the rest is not all digits.

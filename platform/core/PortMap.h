@@ -12,8 +12,9 @@ namespace platform {
 
 constexpr int kMaxPortNumber = 255;
 
-// The tty class directory to scan (normally /sys/class/tty); tests point it at a fixture.
-// An empty path restores the real one.
+// The tty class directory to scan: normally /sys/class/tty, or what the environment variable
+// RADVEX_TTY_CLASS_DIR names (tests of whole programs). Tests point it at a fixture with this
+// call; an empty path goes back to the default.
 void SetTtyClassDirectory(const std::string& directory);
 
 // Device paths of the serial devices found, in the order free numbers are given to them.

@@ -171,8 +171,9 @@ TEST_F(TransferTest, IdentificationIsJudgedByItsLengthOnly) {
         TransferRunner run(port_, settings_.SettingPath(), true);
         run.Run(CancelOn(XS_READING));
         EXPECT_EQ(run.FinalStatus(), c.status) << c.size << " identification bytes";
-        if (c.status != XS_READING)
+        if (c.status != XS_READING) {
             EXPECT_TRUE(AddressesOf(sim_->Events(), SimEvent::ReadRequest).empty()) << c.size;
+        }
         port_.Close();
     }
 }
@@ -244,8 +245,9 @@ TEST_F(TransferTest, RefusedWritesAreResentThenFailTheBlock) {
         const auto memory = sim_->Memory();
         // Blocks 1 to 3 hold the new data; a refused block 4 keeps the radio's old data.
         EXPECT_TRUE(std::equal(fresh.begin(), fresh.begin() + 24, memory.begin()));
-        if (c.status == XS_WRITE_FAILED)
+        if (c.status == XS_WRITE_FAILED) {
             EXPECT_TRUE(std::equal(before.begin() + 24, before.end(), memory.begin() + 24));
+        }
         port_.Close();
     }
 }

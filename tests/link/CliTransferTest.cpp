@@ -1,0 +1,283 @@
+// radvex-cli read and write against the simulated radio, run as the user runs them: a round
+// trip that must give back the same radio memory, the exit codes, and that a failed or
+// interrupted read never touches the file it was to write.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "sim/RadioSim.h"
+#include "support/ScratchDir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kHeader = 48;
+constexpr std::size_t kRadioArea = 0x3E0;
+
+struct CliResult {
+    int exitCode = -1;
+    std::string errors;  // standard error
+};
+
+// Runs the program directory's radvex-cli with `args`; sends SIGINT after `interruptAfterMs`
+// when that is not negative.
+CliResult RunCli(const std::string& programDir, const std::vector<std::string>& args,
+                 const std::string& scratch, int interruptAfterMs = -1) {
+    CliResult result;
+    const std::string program = programDir + "/radvex-cli";
+    if (!fs::exists(program)) {
+        ADD_FAILURE() << program << " is missing: build the radvex-cli target";
+        return result;
+    }
+    const std::string errFile = scratch + "/stderr.txt";
+    std::vector<std::string> argvStrings = {program};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argvStrings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The machine's own serial ports stay out of it: no number goes to them.
+    const std::string noTtys = scratch + "/no-ttys";
+    fs::create_directories(noTtys);
+    std::vector<std::string> envStrings = {"RADVEX_TTY_CLASS_DIR=" + noTtys};
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string(*e).rfind("RADVEX_TTY_CLASS_DIR=", 0) != 0) envStrings.push_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << program;
+        return result;
+    }
+    const auto start = Clock::now();
+    bool interrupted = false;
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        if (interruptAfterMs >= 0 && !interrupted && ms >= interruptAfterMs) {
+            ::kill(pid, SIGINT);
+            interrupted = true;
+        }
+        if (ms > 60000) {
+            ADD_FAILURE() << "radvex-cli did not end within a minute";
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.errors = ScratchDir::Read(errFile);
+    return result;
+}
+
+std::vector<std::uint8_t> RandomArea(unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> area(kRadioArea);
+    for (auto& b : area) b = static_cast<std::uint8_t>(rng());
+    return area;
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+    const std::string text = ScratchDir::Read(path);
+    return {text.begin(), text.end()};
+}
+
+class CliTransferTest : public ::testing::Test {
+protected:
+    // A simulated radio holding `area`, with the given faults.
+    RadioSim& StartRadio(const std::vector<std::uint8_t>& area, const SimFaults& faults = {}) {
+        sims_.push_back(std::make_unique<RadioSim>(faults));
+        RadioSim& sim = *sims_.back();
+        std::string error;
+        EXPECT_TRUE(sim.Open(&error)) << error;
+        sim.SetMemory(area.data(), area.size());
+        EXPECT_TRUE(sim.Start());
+        return sim;
+    }
+
+    // A program folder of our own: the built radvex-cli and language files, and a settings
+    // file that the test may change.
+    std::string ProgramDir(const std::string& settings) {
+        const std::string dir = scratch_.File("program");
+        fs::create_directories(dir);
+        for (const char* name : {"radvex-cli", "english.lang"})
+            fs::copy_file(std::string(RADVEX_BIN_DIR) + "/" + name, dir + "/" + name,
+                          fs::copy_options::overwrite_existing);
+        std::ofstream(dir + "/setting.ini") << settings;
+        return dir;
+    }
+
+    CliResult Cli(const std::vector<std::string>& args, int interruptAfterMs = -1) {
+        return RunCli(RADVEX_BIN_DIR, args, scratch_.path(), interruptAfterMs);
+    }
+
+    ScratchDir scratch_;
+    std::vector<std::unique_ptr<RadioSim>> sims_;
+};
+
+TEST_F(CliTransferTest, ReadThenWriteGivesBackTheSameRadioMemory) {
+    const auto original = RandomArea(11);
+    RadioSim& source = StartRadio(original);
+    const std::string file = scratch_.File("radio.qmd");
+
+    const CliResult read = Cli({"read", "--device", source.DevicePath(), file});
+    ASSERT_EQ(read.exitCode, 0) << read.errors;
+    EXPECT_NE(read.errors.find("Reading from the radio... 100%"), std::string::npos)
+        << read.errors;
+    const auto bytes = FileBytes(file);
+    ASSERT_EQ(bytes.size(), kHeader + 4096);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 32), "QM-7150 Radio Program data v1.12");
+    EXPECT_TRUE(std::equal(original.begin(), original.end(), bytes.begin() + kHeader));
+
+    const std::vector<std::uint8_t> blank(kRadioArea, 0xFF);
+    RadioSim& target = StartRadio(blank);
+    const CliResult write = Cli({"write", "--device", target.DevicePath(), file});
+    ASSERT_EQ(write.exitCode, 0) << write.errors;
+    EXPECT_EQ(target.Memory(), original);
+    EXPECT_EQ(FileBytes(file), bytes) << "writing must not change the file";
+}
+
+TEST_F(CliTransferTest, BadArgumentsAndFilesGiveTheirExitCodes) {
+    const std::string file = scratch_.File("radio.qmd");
+    const std::string missing = scratch_.File("missing.qmd");
+    const std::string garbage = scratch_.Write("garbage.qmd", std::string(4144, 'x'));
+    const std::string shortFile =
+        scratch_.Write("short.qmd", std::string("QM-7150 Radio Program data v1.12") +
+                                        std::string(200, '\0'));
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+    } cases[] = {
+        {{"read"}, 64},
+        {{"write"}, 64},
+        {{"read", "--port", "0", file}, 64},
+        {{"read", "--port", "256", file}, 64},
+        {{"read", "--port", "3x", file}, 64},
+        {{"read", "--port", "3", "--device", "/dev/null", file}, 64},
+        {{"read", "--device"}, 64},
+        {{"read", file, file}, 64},
+        {{"read", "--fast", file}, 64},
+        {{"write", "--device", "/dev/null", missing}, 66},
+        {{"write", "--device", "/dev/null", scratch_.path()}, 66},
+        {{"write", "--device", "/dev/null", garbage}, 65},
+        {{"write", "--device", "/dev/null", shortFile}, 65},
+        {{"read", "--device", "/dev/null", scratch_.File("no/such/folder/radio.qmd")}, 73},
+        {{"read", "--device", "/dev/null", scratch_.path()}, 73},
+        {{"read", "--device", scratch_.File("no-such-device"), file}, 1},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = Cli(c.args);
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        EXPECT_EQ(r.exitCode, c.exitCode) << joined << "\n" << r.errors;
+    }
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(CliTransferTest, PortThatCannotOpenIsExplained) {
+    const CliResult r = Cli({"read", "--device", scratch_.File("ttyGONE"), scratch_.File("a.qmd")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.errors.find("The radio does not answer"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("no such device"), std::string::npos) << r.errors;
+}
+
+TEST_F(CliTransferTest, FailedOrInterruptedReadLeavesTheFileAlone) {
+    const std::string file = scratch_.Write("radio.qmd", "the user's old file");
+    SimFaults silent;
+    silent.silent = true;
+    SimFaults shortIdentification;
+    shortIdentification.identificationSize = 5;
+    SimFaults shortBlock;
+    shortBlock.shortReadAtBlock = 2;
+    const struct {
+        const char* what;
+        SimFaults faults;
+        int interruptAfterMs;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"silent radio", silent, -1, 1, "The radio does not answer"},
+        {"short identification", shortIdentification, -1, 2, "did not identify itself"},
+        {"failing block", shortBlock, -1, 3, "Reading failed"},
+        {"Ctrl+C", {}, 1500, 130, "interrupted"},
+    };
+    for (const auto& c : cases) {
+        RadioSim& sim = StartRadio(RandomArea(5), c.faults);
+        const auto start = Clock::now();
+        const CliResult r = Cli({"read", "--device", sim.DevicePath(), file}, c.interruptAfterMs);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.errors;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.what << "\n" << r.errors;
+        EXPECT_EQ(ScratchDir::Read(file), "the user's old file") << c.what;
+        if (c.interruptAfterMs >= 0) {
+            EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(c.interruptAfterMs + 2000))
+                << "Ctrl+C must end the run promptly";
+        }
+    }
+    // Nothing was left beside it either.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(scratch_.path())) ++entries;
+    EXPECT_EQ(entries, 3u) << "radio.qmd, stderr.txt and no-ttys only";
+}
+
+TEST_F(CliTransferTest, WithoutAPortOptionTheSettingsAndTheSearchDecide) {
+    // The radio identifies itself badly, so each run ends right after it was found.
+    SimFaults faults;
+    faults.identificationSize = 5;
+    RadioSim& sim = StartRadio(RandomArea(1), faults);
+    const std::string file = scratch_.File("radio.qmd");
+    const struct {
+        const char* what;
+        std::string settings;
+        std::vector<std::string> extra;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"configured port", "[setup]\ncom=2\nsearchcom=0\n[ports]\nCOM2=" + sim.DevicePath() + "\n",
+         {}, 2, "did not identify itself"},
+        {"search finds it", "[setup]\ncom=1\nsearchcom=1\n[ports]\nCOM2=" + sim.DevicePath() + "\n",
+         {}, 2, "Searching the serial ports for the radio.. COM2"},
+        {"search forbidden", "[setup]\ncom=1\nsearchcom=1\n[ports]\nCOM2=" + sim.DevicePath() + "\n",
+         {"--no-search"}, 1, "COM1: no serial device has this number"},
+        {"port named", "[setup]\ncom=1\nsearchcom=1\n[ports]\nCOM2=" + sim.DevicePath() + "\n",
+         {"--port", "2"}, 2, "did not identify itself"},
+    };
+    for (const auto& c : cases) {
+        const std::string dir = ProgramDir(c.settings);
+        std::vector<std::string> args = {"read"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        args.push_back(file);
+        const CliResult r = RunCli(dir, args, scratch_.path());
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.errors;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.what << "\n" << r.errors;
+        EXPECT_FALSE(fs::exists(file)) << c.what;
+    }
+}
+
+}  // namespace

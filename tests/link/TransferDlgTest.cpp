@@ -1,0 +1,558 @@
+// The transfer dialog against simulated radios on pseudo-terminals: what a read and a write do
+// to the document and the radio, what the dialog shows while they run, the failures, the port
+// search as the dialog shows it, and leaving a run early.
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "DialogFixture.h"
+#include "app/AppState.h"
+
+namespace {
+
+using namespace dlgtest;
+
+// Everything the dialog showed while it was open, one entry per change.
+struct Observed {
+    int result = 0;
+    std::vector<Shown> shown;
+    long long okClickedMs = -1;
+    long long closedMs = -1;
+
+    // The distinct texts, in the order they first appeared, that start with prefix.
+    std::vector<std::string> Texts(const std::string& prefix) const {
+        std::vector<std::string> texts;
+        for (const auto& s : shown)
+            if (s.status.rfind(prefix, 0) == 0 && (texts.empty() || texts.back() != s.status))
+                texts.push_back(s.status);
+        return texts;
+    }
+    std::vector<std::string> Panes() const {
+        std::vector<std::string> panes;
+        for (const auto& s : shown)
+            if (panes.empty() || panes.back() != s.pane) panes.push_back(s.pane);
+        return panes;
+    }
+};
+
+// Opens the dialog, presses OK at once, and records what it shows until it closes. `step`
+// runs on every tick after OK with the dialog and what it shows; it returns false when it has
+// nothing more to do.
+using Step = std::function<bool(CTransferDlg&, const Shown&)>;
+
+Observed RunTransfer(App& app, CTransferDlg& dlg, const Step& step = {}, int limitMs = 30000) {
+    Observed seen;
+    bool stepping = true;
+    const auto start = Clock::now();
+    seen.result = RunModal(
+        dlg,
+        [&](long long ms) {
+            Shown now;
+            now.status = dlg.GetDlgItemText(IDC_STATUS);
+            now.bar = dlg.m_progress.GetPos();
+            now.okEnabled = dlg.GetDlgItem(IDOK)->IsWindowEnabled();
+            now.pane = app.PortPane();
+            now.ms = ms;
+            if (seen.okClickedMs < 0) {
+                seen.okClickedMs = ms;
+                Click(dlg, IDOK);
+                return true;
+            }
+            const Shown& last = seen.shown.empty() ? Shown{} : seen.shown.back();
+            if (seen.shown.empty() || now.status != last.status || now.bar != last.bar ||
+                now.okEnabled != last.okEnabled || now.pane != last.pane)
+                seen.shown.push_back(now);
+            if (stepping && step) stepping = step(dlg, now);
+            return true;
+        },
+        limitMs);
+    seen.closedMs = MsSince(start);
+    return seen;
+}
+
+Observed RunTransfer(App& app, int isRead, const Step& step = {}, int limitMs = 30000) {
+    CTransferDlg dlg;
+    dlg.isRead = isRead;
+    Observed seen = RunTransfer(app, dlg, step, limitMs);
+    EXPECT_FALSE(dlg.IsWorkerRunning());
+    return seen;
+}
+
+// "Reading 37%" -> 37; -1 for any other text.
+int Percent(const std::string& text, const std::string& prompt) {
+    int n = -1;
+    char tail = 0;
+    if (text.rfind(prompt + " ", 0) != 0) return -1;
+    if (std::sscanf(text.c_str() + prompt.size(), " %d%c", &n, &tail) != 2 || tail != '%') return -1;
+    return text == prompt + " " + std::to_string(n) + "%" ? n : -1;
+}
+
+// Every percentage shown is formatted exactly, the bar stands at its share of 1024, and neither
+// goes back.
+void ExpectProgressShownConsistently(const Observed& seen, const std::string& prompt) {
+    int last = -1, count = 0;
+    for (const auto& s : seen.shown) {
+        const int n = Percent(s.status, prompt);
+        if (n < 0) continue;
+        ++count;
+        EXPECT_EQ(s.bar, n * 1024 / 100) << s.status;
+        EXPECT_GE(n, last) << s.status;
+        last = n;
+    }
+    EXPECT_GT(count, 10) << "too few percentages were shown";
+}
+
+std::vector<BYTE> RadioArea(const std::vector<BYTE>& image) {
+    return std::vector<BYTE>(image.begin(), image.begin() + kRadioAreaSize);
+}
+
+void ExpectSameBytes(const std::vector<BYTE>& expected, const std::vector<BYTE>& actual,
+                     const char* what) {
+    ASSERT_EQ(expected.size(), actual.size()) << what;
+    const auto diff = std::mismatch(expected.begin(), expected.end(), actual.begin());
+    EXPECT_TRUE(diff.first == expected.end())
+        << what << ": first difference at offset 0x" << std::hex
+        << (diff.first - expected.begin());
+}
+
+class TransferDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(app_.Ok()); }
+
+    // A new document, with every view showing it.
+    void ResetDocument() {
+        SkipClearFlag() = true;
+        ASSERT_TRUE(app_.Doc()->OnNewDocument());
+        app_.Doc()->ReloadFromImage();
+    }
+
+    // Fills the document's part outside the radio area with a pattern of its own.
+    void MarkOutsideRadioArea() {
+        for (int i = kRadioAreaSize; i < kTransferImageSize; ++i)
+            app_.Doc()->GetImage()[i] = BYTE(0x5A ^ i);
+    }
+
+    App app_;
+};
+
+TEST_F(TransferDlgTest, ReadReplacesOnlyTheRadioAreaAndShowsTheChannels) {
+    struct Case {
+        bool modified;
+        std::string path;
+    };
+    for (const Case& c : {Case{false, ""}, Case{true, "/nonexistent/radio.qmd"}}) {
+        SCOPED_TRACE(c.modified ? "modified document with a file name" : "new document");
+        ResetDocument();
+        RadioSim& radio = app_.AddRadio(1);
+        const std::vector<BYTE> radioImage = RadioImage();
+        radio.SetMemory(radioImage.data(), radioImage.size());
+        MarkOutsideRadioArea();
+        if (!c.path.empty()) app_.Doc()->SetPathName(c.path);
+        app_.Doc()->SetModifiedFlag(c.modified);
+        const std::string pathBefore = app_.Doc()->GetPathName();
+        const std::vector<BYTE> before = app_.Image();
+        ASSERT_EQ(app_.View()->m_Grid.GetCellText(1, 1), "");
+
+        const Observed seen = RunTransfer(app_, 1);
+
+        EXPECT_EQ(seen.result, CTransferDlg::kRunEnded);
+        const std::vector<BYTE> after = app_.Image();
+        ExpectSameBytes(radioImage, RadioArea(after), "radio area");
+        ExpectSameBytes(std::vector<BYTE>(before.begin() + kRadioAreaSize, before.end()),
+                        std::vector<BYTE>(after.begin() + kRadioAreaSize, after.end()),
+                        "bytes from 0x3E0 on");
+        EXPECT_EQ(app_.Doc()->GetPathName(), pathBefore);
+        EXPECT_EQ(app_.Doc()->IsModified(), c.modified);
+        // The view was refreshed from the new image, band limits included.
+        const CGridCtrl& grid = app_.View()->m_Grid;
+        EXPECT_EQ(grid.GetCellText(1, 1), "446.00625");
+        EXPECT_EQ(grid.GetCellText(1, 4), "67.0");
+        EXPECT_EQ(grid.GetCellText(2, 3), "434.50000");
+        EXPECT_EQ(grid.GetCellText(5, 2), "D023N");
+        EXPECT_EQ(grid.GetCellText(3, 1), "");
+        EXPECT_EQ(app_.Doc()->GetUpperLimit(), 47000000);
+        EXPECT_FALSE(app_.Port().IsOpen());
+
+        ASSERT_FALSE(seen.shown.empty());
+        EXPECT_EQ(seen.shown.front().status, "Reading");
+        for (const auto& s : seen.shown) EXPECT_FALSE(s.okEnabled) << "at " << s.ms << " ms";
+        ExpectProgressShownConsistently(seen, "Reading");
+        // Without a search the pane is left alone.
+        for (const auto& s : seen.shown) EXPECT_EQ(s.pane, "COM1");
+    }
+}
+
+TEST_F(TransferDlgTest, FailedReadKeepsTheDocumentAndOkStartsAFreshRunFromTheFirstBlock) {
+    SimFaults faults;
+    faults.shortReadAtBlock = 10;
+    faults.shortReadCount = 3;  // the first run gives up on block 10; the second gets it
+    RadioSim& radio = app_.AddRadio(1, faults);
+    const std::vector<BYTE> radioImage = RadioImage();
+    radio.SetMemory(radioImage.data(), radioImage.size());
+    MarkOutsideRadioArea();
+    const std::vector<BYTE> before = app_.Image();
+
+    enum { FirstRun, Failed, SecondRun } phase = FirstRun;
+    std::size_t requestsBeforeRetry = 0;
+    CTransferDlg dlg;
+    dlg.isRead = 1;
+    const Observed seen = RunTransfer(app_, dlg, [&](CTransferDlg& d, const Shown& now) {
+        if (phase == FirstRun && now.status == "Read failed") {
+            phase = Failed;
+            EXPECT_TRUE(now.okEnabled);
+            EXPECT_FALSE(app_.Port().IsOpen());
+            EXPECT_FALSE(d.IsWorkerRunning());
+            ExpectSameBytes(before, app_.Image(), "document after the failed read");
+            // The buffer holds the nine blocks that came in; they must not reach the document.
+            ExpectSameBytes(std::vector<BYTE>(radioImage.begin(), radioImage.begin() + 72),
+                            std::vector<BYTE>(d.TransferBuffer(), d.TransferBuffer() + 72),
+                            "blocks read before the failure");
+            // A change made now must be in the next run's snapshot.
+            app_.Doc()->GetImage()[0x3E0] = 0x77;
+            requestsBeforeRetry = radio.Events().size();
+            Click(d, IDOK);
+            phase = SecondRun;
+            return true;
+        }
+        if (phase == SecondRun) EXPECT_FALSE(now.okEnabled) << now.status;
+        return true;
+    });
+
+    ASSERT_EQ(phase, SecondRun);
+    EXPECT_EQ(seen.result, CTransferDlg::kRunEnded);
+    ExpectSameBytes(radioImage, RadioArea(app_.Image()), "radio area after the second run");
+    EXPECT_EQ(app_.Doc()->GetImage()[0x3E0], 0x77);
+    std::vector<int> addresses;
+    const auto events = radio.Events();
+    for (std::size_t i = requestsBeforeRetry; i < events.size(); ++i)
+        if (events[i].kind == SimEvent::ReadRequest) addresses.push_back(events[i].address);
+    ASSERT_FALSE(addresses.empty());
+    EXPECT_EQ(addresses.front(), 0);
+    EXPECT_EQ(addresses.back(), 0x3D8);
+}
+
+TEST_F(TransferDlgTest, WriteSendsTheSnapshotAndStampsTheIdentityIntoTheDocument) {
+    RadioSim& radio = app_.AddRadio(1);
+    const std::vector<BYTE> old(kRadioAreaSize, 0x00);
+    radio.SetMemory(old.data(), old.size());
+    const std::vector<BYTE> image = RadioImage();
+    std::copy(image.begin(), image.end(), app_.Doc()->GetImage());
+    std::fill_n(app_.Doc()->GetImage() + CRadvexDoc::kIdentityOffset, 8, BYTE(0x11));
+    app_.Doc()->SetModifiedFlag(false);
+    const std::vector<BYTE> snapshot = app_.Image();
+
+    const Observed seen = RunTransfer(app_, 0);
+
+    EXPECT_EQ(seen.result, CTransferDlg::kRunEnded);
+    ExpectSameBytes(RadioArea(snapshot), radio.Memory(), "radio after the write");
+    const BYTE stamp[8] = {0x00, 0x00, 0xF4, 0x30, 0x35, 0x31, 0x37, 0x51};
+    EXPECT_TRUE(std::equal(stamp, stamp + 8, app_.Doc()->GetImage() + CRadvexDoc::kIdentityOffset));
+    EXPECT_FALSE(app_.Doc()->IsModified());
+    EXPECT_FALSE(app_.Port().IsOpen());
+    ExpectProgressShownConsistently(seen, "Writing");
+    // The last block is done a second before the dialog closes; 100 % stands meanwhile.
+    const auto full = std::find_if(seen.shown.begin(), seen.shown.end(),
+                                   [](const Shown& s) { return s.status == "Writing 100%"; });
+    ASSERT_NE(full, seen.shown.end());
+    EXPECT_EQ(full->bar, 1024);
+    EXPECT_GE(seen.closedMs - full->ms, 900);
+}
+
+TEST_F(TransferDlgTest, FailedWriteLeavesTheNewBlocksBeforeTheFailingOne) {
+    SimFaults faults;
+    faults.refuseWriteAtBlock = 10;
+    RadioSim& radio = app_.AddRadio(1, faults);
+    const std::vector<BYTE> old(kRadioAreaSize, 0xC3);
+    radio.SetMemory(old.data(), old.size());
+    const std::vector<BYTE> image = RadioImage();
+    std::copy(image.begin(), image.end(), app_.Doc()->GetImage());
+
+    bool failed = false;
+    const Observed seen = RunTransfer(app_, 0, [&](CTransferDlg& d, const Shown& now) {
+        if (now.status != "Write failed") return true;
+        failed = true;
+        EXPECT_TRUE(now.okEnabled);
+        EXPECT_FALSE(app_.Port().IsOpen());
+        Click(d, IDCANCEL);
+        return false;
+    });
+
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(seen.result, IDCANCEL);
+    const std::vector<BYTE> held = radio.Memory();
+    ExpectSameBytes(std::vector<BYTE>(image.begin(), image.begin() + 72),
+                    std::vector<BYTE>(held.begin(), held.begin() + 72), "blocks 1 to 9");
+    ExpectSameBytes(std::vector<BYTE>(old.begin() + 72, old.end()),
+                    std::vector<BYTE>(held.begin() + 72, held.end()), "blocks 10 on");
+}
+
+TEST_F(TransferDlgTest, ConnectionAndTypeErrorsShowTheirMessageAndClose) {
+    struct Case {
+        const char* name;
+        SimFaults faults;
+        std::string text;
+        int connectRequests;
+    };
+    SimFaults silent;
+    silent.silent = true;
+    SimFaults shortId;
+    shortId.identificationSize = 5;
+    SimFaults noId;
+    noId.identificationSize = 0;
+    const Case cases[] = {
+        {"no radio", silent, "No answer", 10},
+        {"five identification bytes", shortId, "Wrong type", 1},
+        {"no identification", noId, "No answer", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app_.desktop.Clear();
+        RadioSim& radio = app_.AddRadio(1, c.faults);
+        MarkOutsideRadioArea();
+        const std::vector<BYTE> before = app_.Image();
+        Clock::time_point boxAt{};
+        app_.desktop.onMessageBox = [&](const FakeDesktop::Box&) {
+            boxAt = Clock::now();
+            return 0;
+        };
+
+        const Observed seen = RunTransfer(app_, 1);
+
+        EXPECT_EQ(seen.result, CTransferDlg::kRunEnded);
+        ASSERT_EQ(app_.desktop.boxes.size(), 1u);
+        const auto& box = app_.desktop.boxes.front();
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.caption, "Error caption");
+        EXPECT_EQ(box.type, unsigned(MB_OK | MB_ICONERROR));
+        ExpectSameBytes(before, app_.Image(), "document");
+        EXPECT_FALSE(app_.Port().IsOpen());
+        const auto events = radio.Events();
+        std::vector<Clock::time_point> requests;
+        for (const auto& e : events)
+            if (e.kind == SimEvent::ConnectRequest) requests.push_back(e.when);
+        EXPECT_EQ(int(requests.size()), c.connectRequests);
+        // The message follows the last attempt's 50 ms wait and one timer tick.
+        if (!requests.empty())
+            EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(boxAt - requests.back())
+                          .count(),
+                      700);
+        app_.desktop.onMessageBox = nullptr;
+    }
+}
+
+TEST(TransferDlgSearchTest, SearchShowsGrowingDotsAndThePaneFollowsEachPortThatOpens) {
+    struct Case {
+        const char* name;
+        int com;
+        std::vector<int> silentPorts;
+        int radioPort;
+        std::vector<std::string> texts;
+        std::vector<std::string> panes;
+    };
+    const Case cases[] = {
+        // COM2 has no device: it costs nothing and never shows.
+        {"radio on COM4", 1, {1, 3}, 4,
+         {"Searching.", "Searching...", "Searching...."}, {"COM1", "COM3", "COM4"}},
+        // The dots start again at port 16.
+        {"radio on COM17", 16, {16}, 17, {"Searching", "Searching."}, {"COM16", "COM17"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app("com=" + std::to_string(c.com) + "\nsearchcom=1\n");
+        ASSERT_TRUE(app.Ok());
+        SimFaults silent;
+        silent.silent = true;
+        for (int port : c.silentPorts) app.AddRadio(port, silent);
+        app.AddRadio(c.radioPort);
+        ASSERT_EQ(app.PortPane(), "COM" + std::to_string(c.com));
+
+        // Once blocks come in, the search is over; the rest of the read adds nothing here.
+        const Observed seen = RunTransfer(app, 1, [&](CTransferDlg& d, const Shown& now) {
+            if (Percent(now.status, "Reading") < 0) return true;
+            Click(d, IDCANCEL);
+            return false;
+        });
+
+        EXPECT_EQ(seen.result, IDCANCEL);
+        EXPECT_EQ(seen.Texts("Searching"), c.texts);
+        EXPECT_EQ(seen.Panes(), c.panes);
+        EXPECT_EQ(app.PortPane(), "COM" + std::to_string(c.radioPort));
+        EXPECT_EQ(app.Setup("com"), std::to_string(c.radioPort));
+    }
+}
+
+TEST_F(TransferDlgTest, LeavingDuringAReadClosesAtOnceAndKeepsTheDocument) {
+    enum How { CancelButton, EscapeKey, CloseBox };
+    struct Case {
+        const char* name;
+        How how;
+    };
+    // At the radio's real pace, so that blocks are in the buffer when the user leaves.
+    RadioSim& radio = app_.AddRadio(1, {}, 1042);
+    const std::vector<BYTE> radioImage = RadioImage();
+    radio.SetMemory(radioImage.data(), radioImage.size());
+    MarkOutsideRadioArea();
+    const std::vector<BYTE> before = app_.Image();
+    const int threadsBefore = ThreadCount();
+
+    for (const Case& c : {Case{"Cancel", CancelButton}, Case{"Escape", EscapeKey},
+                          Case{"close box", CloseBox}}) {
+        SCOPED_TRACE(c.name);
+        CTransferDlg dlg;
+        dlg.isRead = 1;
+        long long leftAt = -1;
+        const Observed seen = RunTransfer(app_, dlg, [&](CTransferDlg& d, const Shown& now) {
+            if (Percent(now.status, "Reading") < 5) return true;
+            leftAt = now.ms;
+            switch (c.how) {
+                case CancelButton: Click(d, IDCANCEL); break;
+                case EscapeKey: QTest::keyClick(d.Widget(), Qt::Key_Escape); break;
+                case CloseBox: d.Widget()->close(); break;
+            }
+            return false;
+        });
+
+        ASSERT_GE(leftAt, 0);
+        EXPECT_EQ(seen.result, IDCANCEL);
+        // The worker stops at its next look at `cancel`: well within one wait.
+        EXPECT_LT(seen.closedMs - leftAt, 400);
+        EXPECT_FALSE(dlg.IsWorkerRunning());
+        EXPECT_FALSE(app_.Port().IsOpen());
+        ExpectSameBytes(before, app_.Image(), "document");
+        ExpectSameBytes(std::vector<BYTE>(radioImage.begin(), radioImage.begin() + 32),
+                        std::vector<BYTE>(dlg.TransferBuffer(), dlg.TransferBuffer() + 32),
+                        "blocks in the buffer");
+        EXPECT_EQ(ThreadCount(), threadsBefore);
+    }
+}
+
+// A second OK while a run is going must not start another worker on the same buffer and port.
+class ProbeTransferDlg : public CTransferDlg {
+public:
+    using CTransferDlg::OnOK;
+};
+
+TEST_F(TransferDlgTest, OkDuringARunIsIgnored) {
+    RadioSim& radio = app_.AddRadio(1);
+    const std::vector<BYTE> radioImage = RadioImage();
+    radio.SetMemory(radioImage.data(), radioImage.size());
+    ProbeTransferDlg dlg;
+    dlg.isRead = 1;
+    int presses = 0;
+    const Observed seen = RunTransfer(app_, dlg, [&](CTransferDlg&, const Shown& now) {
+        if (now.status == "Reading" || Percent(now.status, "Reading") == 30) {
+            dlg.OnOK();
+            ++presses;
+        }
+        return presses < 20;
+    });
+    EXPECT_GT(presses, 1);
+    EXPECT_EQ(seen.result, CTransferDlg::kRunEnded);
+    EXPECT_EQ(radio.CountEvents(SimEvent::Identify), 1);
+    ExpectSameBytes(radioImage, RadioArea(app_.Image()), "radio area");
+}
+
+TEST_F(TransferDlgTest, TypeQuestionGoesOnWithOkAndEndsWithCancel) {
+    struct Case {
+        int answer;
+        bool read;
+    };
+    for (const Case& c : {Case{IDOK, true}, Case{IDCANCEL, false}}) {
+        SCOPED_TRACE(c.answer == IDOK ? "OK" : "Cancel");
+        app_.desktop.Clear();
+        app_.desktop.answers = {c.answer};
+        SimFaults faults;
+        faults.ackConnectFrom = 4;  // some connect attempts go by before the radio answers
+        RadioSim& radio = app_.AddRadio(1, faults);
+        const std::vector<BYTE> radioImage = RadioImage();
+        radio.SetMemory(radioImage.data(), radioImage.size());
+        MarkOutsideRadioArea();
+        const std::vector<BYTE> before = app_.Image();
+        bool asked = false;
+
+        const Observed seen = RunTransfer(app_, 1, [&](CTransferDlg&, const Shown& now) {
+            if (now.status != "Reading" || now.ms < 30) return true;
+            // No worker asks this yet; the dialog must answer it all the same.
+            g_transferInfo.status.store(XS_CONFIRM_TYPE);
+            asked = true;
+            return false;
+        });
+
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(seen.result, CTransferDlg::kRunEnded);
+        ASSERT_GE(app_.desktop.boxes.size(), 1u);
+        const auto& box = app_.desktop.boxes.front();
+        EXPECT_EQ(box.text, "Other type?");
+        EXPECT_EQ(box.caption, "Confirm");
+        EXPECT_EQ(box.type, unsigned(MB_OKCANCEL | MB_ICONQUESTION));
+        EXPECT_EQ(app_.desktop.boxes.size(), 1u);
+        if (c.read) {
+            ExpectSameBytes(radioImage, RadioArea(app_.Image()), "radio area");
+        } else {
+            ExpectSameBytes(before, app_.Image(), "document");
+            EXPECT_EQ(g_transferInfo.status.load(), XS_TYPE_ERROR);
+            EXPECT_LT(seen.closedMs - seen.okClickedMs, 1500);
+        }
+        EXPECT_FALSE(app_.Port().IsOpen());
+    }
+}
+
+TEST_F(TransferDlgTest, FinalStatusArrivingWhileTheTypeQuestionIsOpenIsNotLost) {
+    SimFaults silent;
+    silent.silent = true;
+    app_.AddRadio(1, silent);
+    bool asked = false;
+    app_.desktop.onMessageBox = [](const FakeDesktop::Box& box) {
+        if (box.text != "Other type?") return 0;
+        // The user is slow: the worker gives up before the answer comes.
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (g_transferInfo.status.load() != XS_PORT_ERROR && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return int(IDOK);
+    };
+
+    const Observed seen = RunTransfer(
+        app_, 1,
+        [&](CTransferDlg&, const Shown& now) {
+            if (now.status != "Reading") return true;
+            g_transferInfo.status.store(XS_CONFIRM_TYPE);
+            asked = true;
+            return false;
+        },
+        10000);
+
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(seen.result, CTransferDlg::kRunEnded);
+    ASSERT_EQ(app_.desktop.boxes.size(), 2u);
+    EXPECT_EQ(app_.desktop.boxes[1].text, "No answer");
+    EXPECT_FALSE(app_.Port().IsOpen());
+}
+
+TEST_F(TransferDlgTest, OpensWithTheCaptionOfItsModeAndTheLanguageFileText) {
+    for (int isRead : {1, 0}) {
+        CTransferDlg dlg;
+        dlg.isRead = isRead;
+        std::string caption, status;
+        int bar = -1;
+        bool okEnabled = false;
+        RunModal(dlg, [&](long long) {
+            caption = dlg.GetWindowText();
+            status = dlg.GetDlgItemText(IDC_STATUS);
+            bar = dlg.m_progress.GetPos();
+            okEnabled = dlg.GetDlgItem(IDOK)->IsWindowEnabled();
+            Click(dlg, IDCANCEL);
+            return false;
+        });
+        EXPECT_EQ(caption, isRead ? "Read caption" : "Write caption");
+        EXPECT_EQ(status, "Press OK");
+        EXPECT_EQ(bar, 0);
+        EXPECT_TRUE(okEnabled);
+        EXPECT_FALSE(dlg.IsWorkerRunning());
+    }
+}
+
+}  // namespace
