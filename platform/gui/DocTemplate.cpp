@@ -75,14 +75,13 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const std::string& path, bool ma
     }
 
     if (path.empty()) {
-        doc->SetTitle(GetDocString(CDocument::docName).empty()
-                          ? std::string("Untitled")
-                          : GetDocString(CDocument::docName) + "1");
         if (!doc->OnNewDocument()) {
+            // Declined: the document stays as it was, title and all.
             if (created) CloseAll();
-            else doc->UpdateAllViews(nullptr);
             return nullptr;
         }
+        const std::string name = GetDocString(CDocument::docName);
+        doc->SetTitle(name.empty() ? std::string("Untitled") : name + "1");
     } else {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool wasModified = doc->IsModified();

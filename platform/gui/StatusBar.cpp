@@ -31,8 +31,9 @@ bool CStatusBar::Create(CFrameWnd* parent, DWORD style, UINT id) {
 }
 
 CStatusBar::~CStatusBar() {
-    // The bar's widget may outlive this object inside its frame; its timer must not.
-    delete m_timer;
+    // The bar's widget may outlive this object inside its frame; its timer must not. The timer
+    // is the widget's child, so it still exists exactly when the widget does.
+    if (Widget()) delete m_timer;
 }
 
 bool CStatusBar::SetIndicators(const UINT* ids, int count) {
