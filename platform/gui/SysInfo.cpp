@@ -94,10 +94,19 @@ bool GetClipCursor(CRect* rect) {
 
 namespace platform {
 
-int GetWheelScrollLines() { return QApplication::wheelScrollLines(); }
+namespace {
+// The toolkit's setting has no "one page per notch"; that choice is kept here.
+bool g_pagePerNotch = false;
+}  // namespace
+
+int GetWheelScrollLines() {
+    if (g_pagePerNotch) return WHEEL_PAGESCROLL;
+    return QApplication::wheelScrollLines();
+}
 
 void SetWheelScrollLines(int lines) {
-    QApplication::setWheelScrollLines(lines);
+    g_pagePerNotch = lines == WHEEL_PAGESCROLL;
+    if (lines > 0) QApplication::setWheelScrollLines(lines);
     BroadcastSettingChange();
 }
 

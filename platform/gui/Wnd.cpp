@@ -204,7 +204,29 @@ void CWnd::Impl::OnWidgetDestroyed() {
 
 // ---- CWnd: creation and identity ------------------------------------------------------------
 
+namespace {
+// A change of the application's palette is the desktop's colour change: every window hears it.
+class PaletteWatcher : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == qApp && e->type() == QEvent::ApplicationPaletteChange)
+            for (CWnd* w : LiveWindows())
+                if (Registry().count(w)) w->OnSysColorChange();
+        return false;
+    }
+};
+
+void WatchPalette() {
+    static PaletteWatcher* watcher = nullptr;
+    if (watcher || !qApp) return;
+    watcher = new PaletteWatcher;
+    watcher->setParent(qApp);
+    qApp->installEventFilter(watcher);
+}
+}  // namespace
+
 CWnd::CWnd() : impl_(std::make_unique<Impl>(this)) {
+    WatchPalette();
     impl_->serial = g_nextSerial++;
     Registry()[this] = impl_->serial;
 }
@@ -742,9 +764,6 @@ bool CWnd::Impl::Dispatch(QWidget* w, QEvent* e) {
             wnd->OnContextMenu(wnd, ToPoint(ce->globalPos()));
             return !native;
         }
-        case QEvent::ApplicationPaletteChange:
-            wnd->OnSysColorChange();
-            return false;
         default: return false;
     }
 }
