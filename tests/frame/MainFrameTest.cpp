@@ -1,0 +1,242 @@
+// The main frame: toolbar tooltips from the language file, the port pane, the caption, help,
+// the port closed with the window, the menu and toolbar layout, and the About box.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/AppPaths.h"
+#include "frame/AboutDlg.h"
+#include "support/AppRun.h"
+#include "support/PseudoTerminal.h"
+#include "res/Resource.h"
+
+using apprun::AppRun;
+using apprun::ModalAnswer;
+
+namespace {
+
+std::string LanguageWithTip(const std::string& tip) {
+    return "[Face]\ndisp=English\n[String]\nIDS_WINDOWNAME=Radvex English\nIDS_TIP_57600=" + tip +
+           "\n[Resource]\n100=About Radvex\n1015=Radvex 1.0\n65535=Shared text\n";
+}
+
+}  // namespace
+
+struct TipCase {
+    const char* name;
+    std::string text;          // IDS_TIP_57600 in the language file
+    std::string shown;         // what the tooltip shows (the wide request)
+    std::string narrowShown;   // what the 8-bit request gives
+};
+
+class ToolTips : public ::testing::TestWithParam<TipCase> {};
+
+TEST_P(ToolTips, AreCutTo19Characters) {
+    const TipCase& c = GetParam();
+    AppRun run(apprun::kSettings, {{"english.lang", LanguageWithTip(c.text)}});
+    ASSERT_TRUE(run.Start());
+    CMainFrame* frame = run.frame();
+    EXPECT_EQ(frame->m_wndToolBar.GetToolTipText(ID_FILE_NEW), c.shown);
+
+    TOOLTIPTEXTA narrow;
+    narrow.hdr.idFrom = ID_FILE_NEW;
+    narrow.hdr.code = TTN_NEEDTEXTA;
+    std::memset(narrow.szText, 'x', sizeof narrow.szText);
+    EXPECT_EQ(frame->SendMessage(WM_NOTIFY, ID_FILE_NEW, LPARAM(&narrow)), 0);
+    EXPECT_EQ(std::string(narrow.szText), c.narrowShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolTips,
+    ::testing::Values(
+        TipCase{"TwentyFiveCharacters", "ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRS",
+                "ABCDEFGHIJKLMNOPQRS"},
+        TipCase{"Short", "New data", "New data", "New data"},
+        TipCase{"ExactlyNineteen", "1234567890123456789", "1234567890123456789",
+                "1234567890123456789"},
+        // Twenty Chinese characters: the wide request keeps 19 characters, the 8-bit one 19 bytes
+        // without cutting a character in half (6 characters of 3 bytes).
+        TipCase{"Chinese", "新建数据新建数据新建数据新建数据新建数据", "新建数据新建数据新建数据新建数据新建数",
+                "新建数据新建"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ToolTip, MissingKeyShowsNotFoundAndToolZeroShowsNothing) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    EXPECT_EQ(run.frame()->m_wndToolBar.GetToolTipText(ID_HELP_HELP), "Not Found");
+    TOOLTIPTEXTW request;
+    request.hdr.idFrom = 0;
+    request.hdr.code = TTN_NEEDTEXTW;
+    request.szText[0] = L'x';
+    run.frame()->SendMessage(WM_NOTIFY, 0, LPARAM(&request));
+    EXPECT_EQ(request.szText[0], L'\0');
+}
+
+TEST(ToolTip, HoveringAButtonShowsTheFramesText) {
+    AppRun run(apprun::kSettings,
+               {{"english.lang", LanguageWithTip("ABCDEFGHIJKLMNOPQRSTUVWXY")}});
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Activate());
+    QWidget* button = run.frame()->m_wndToolBar.ButtonWidget(ID_FILE_NEW);
+    ASSERT_NE(button, nullptr);
+    const QPoint local = button->rect().center();
+    QHelpEvent help(QEvent::ToolTip, local, button->mapToGlobal(local));
+    QApplication::sendEvent(button, &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), "ABCDEFGHIJKLMNOPQRS");
+    QToolTip::hideText();
+}
+
+TEST(PortPane, ShowsEveryPortNumberWhole) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    CMainFrame* frame = run.frame();
+    for (int port : {1, 12, 255}) {
+        frame->ShowPortPane(port);
+        const std::string text = "COM" + std::to_string(port);
+        EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), text);
+    }
+    // The pane never cuts a long number: it is as wide as "COMX" at least, and as its text.
+    auto* bar = qobject_cast<QStatusBar*>(frame->m_wndStatusBar.Widget());
+    ASSERT_NE(bar, nullptr);
+    QLabel* pane = bar->findChildren<QLabel*>().value(0);
+    ASSERT_NE(pane, nullptr);
+    const QFontMetrics metrics(pane->font());
+    EXPECT_GE(pane->sizeHint().width(), metrics.horizontalAdvance("COM255"));
+    EXPECT_GE(pane->minimumWidth(), metrics.horizontalAdvance("COMX"));
+}
+
+TEST(Caption, StaysTheLocalisedTitleWhateverTheDocumentIsCalled) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    const std::string file = run.dir().File("named.qmd");
+    run.desktop().saveAnswers.push_back(file);
+    run.frame()->RouteCommand(ID_FILE_SAVE_AS);
+    ASSERT_NE(run.app()->OpenDocumentFile(file), nullptr);
+    EXPECT_EQ(run.window()->windowTitle().toStdString(), "Radvex English");
+    run.frame()->OnUpdateFrameTitle(true);
+    EXPECT_EQ(run.window()->windowTitle().toStdString(), "Radvex English");
+}
+
+TEST(Help, OpensTheHelpFileBesideTheActiveLanguageFile) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    struct Case {
+        std::string languagePath, help;
+    };
+    const Case cases[] = {
+        {run.dir().File("english.lang"), run.dir().File("english.chm")},
+        {run.dir().File("french.lang"), run.dir().File("french.chm")},
+        // Only the file name's extension goes; a dot in a folder name stays.
+        {"/opt/radvex-1.2/plain", "/opt/radvex-1.2/plain.chm"},
+        {"/opt/radvex/a.b.lang", "/opt/radvex/a.b.chm"},
+    };
+    for (const Case& c : cases) {
+        SetLanguagePath(c.languagePath);
+        run.desktop().launched.clear();
+        run.desktop().launchResult = false;  // a missing file changes nothing
+        EXPECT_TRUE(run.frame()->RouteCommand(ID_HELP_HELP));
+        ASSERT_EQ(run.desktop().launched.size(), 1u);
+        EXPECT_EQ(run.desktop().launched[0], c.help);
+    }
+    EXPECT_TRUE(run.desktop().boxes.empty());
+}
+
+TEST(MainFrame, DestroyingTheWindowClosesThePort) {
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.Ok());
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.app()->GetComPort().OpenDevice(pty.SlavePath(), 9600));
+    EXPECT_TRUE(run.frame()->DestroyWindow());
+    EXPECT_FALSE(run.app()->GetComPort().IsOpen());
+    EXPECT_EQ(run.app()->m_pMainWnd, nullptr);
+}
+
+TEST(MainFrame, MenuHoldsTheCommandsInOrder) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    CMenu* menu = run.frame()->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetMenuItemCount(), 4);
+    const std::vector<std::vector<UINT>> expected = {
+        {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, 0, ID_FILE_PRINT,
+         ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT},
+        {ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA},
+        {ID_SETTING_PORT, ID_SETTING_LANGUAGE},
+        {ID_HELP_HELP, ID_APP_ABOUT},
+    };
+    for (int pos = 0; pos < 4; ++pos) {
+        CMenu* sub = menu->GetSubMenu(pos);
+        ASSERT_NE(sub, nullptr);
+        std::vector<UINT> ids;
+        for (int i = 0; i < sub->GetMenuItemCount(); ++i) ids.push_back(sub->GetMenuItemID(i));
+        EXPECT_EQ(ids, expected[size_t(pos)]) << "menu " << pos;
+    }
+}
+
+TEST(MainFrame, ToolbarHasSevenButtonsOfSixteenByFifteen) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    CToolBar& bar = run.frame()->m_wndToolBar;
+    const std::vector<UINT> expected = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0,
+                                        ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA, 0,
+                                        ID_FILE_PRINT, 0, ID_HELP_HELP};
+    std::vector<UINT> ids;
+    for (int i = 0; i < bar.GetCount(); ++i) ids.push_back(bar.GetItemID(i));
+    EXPECT_EQ(ids, expected);
+    auto* toolbar = qobject_cast<QToolBar*>(bar.Widget());
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->iconSize(), QSize(16, 15));
+    EXPECT_EQ(bar.GetDlgCtrlID(), AFX_IDW_TOOLBAR);
+    EXPECT_EQ(run.frame()->m_wndStatusBar.GetDlgCtrlID(), AFX_IDW_STATUS_BAR);
+}
+
+TEST(AboutBox, LanguageFileReachesCaptionProductLineAndBothControlsWithoutId) {
+    AppRun run(apprun::kSettings, {{"english.lang", LanguageWithTip("x")}});
+    ASSERT_TRUE(run.Start());
+    std::string caption, product;
+    std::vector<std::string> shared;
+    int buttons = -1;
+    ModalAnswer answer([&](QWidget* w) {
+        CDialog* dlg = apprun::DialogOf(w);
+        ASSERT_NE(dlg, nullptr);
+        caption = w->windowTitle().toStdString();
+        product = dlg->GetDlgItemText(IDC_PRODUCT);
+        for (QObject* child : w->children())
+            if (CWnd* c = CWnd::FromWidget(qobject_cast<QWidget*>(child));
+                c && c->GetDlgCtrlID() == IDC_STATIC)
+                shared.push_back(c->GetWindowText());
+        buttons = int(w->findChildren<QAbstractButton*>().size());
+        QTest::keyClick(w, Qt::Key_Escape);  // no buttons: Esc closes it
+    });
+    EXPECT_TRUE(run.frame()->RouteCommand(ID_APP_ABOUT));
+    EXPECT_TRUE(answer.seen());
+    EXPECT_EQ(caption, "About Radvex");
+    EXPECT_EQ(product, "Radvex 1.0");
+    EXPECT_EQ(shared, (std::vector<std::string>{"Shared text", "Shared text"}));
+    EXPECT_EQ(buttons, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(AboutBox, WithoutLanguageTextsShowsTheBuiltInChinese) {
+    AppRun run("[setup]\nlanguage=none\n", {});
+    ASSERT_TRUE(run.Start());
+    std::string caption, product;
+    ModalAnswer answer([&](QWidget* w) {
+        caption = w->windowTitle().toStdString();
+        product = apprun::DialogOf(w)->GetDlgItemText(IDC_PRODUCT);
+        apprun::Cancel(w);
+    });
+    CAboutDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(caption, "关于 Radvex");
+    EXPECT_EQ(product, "Radvex 1.0 版");
+}
