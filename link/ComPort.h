@@ -5,13 +5,14 @@
 // time-out passes.
 #include <string>
 
+#include "platform/core/Object.h"
 #include "platform/core/SerialDevice.h"
 #include "platform/core/WinTypes.h"
 
-class CComPort {
+class CComPort : public CObject {
 public:
     CComPort() = default;
-    ~CComPort() { Close(); }
+    ~CComPort() override { Close(); }
     CComPort(const CComPort&) = delete;
     CComPort& operator=(const CComPort&) = delete;
 

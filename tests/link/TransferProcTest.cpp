@@ -358,6 +358,21 @@ TEST_F(TransferTest, CancelEndsTheRunWithinOneWait) {
     }
 }
 
+TEST_F(TransferTest, RunAfterAnAbandonedRunConnectsAtTheFirstAttempt) {
+    StartRadio();
+    {
+        TransferRunner first(port_, settings_.SettingPath(), true);
+        first.Run([&](TransferRunner& r) {
+            if (sim_->CountEvents(SimEvent::ConnectRequest) >= 1) r.Cancel();
+        });
+    }
+    port_.Close();
+    TransferRunner second(port_, settings_.SettingPath(), true);
+    second.Run(CancelOn(XS_READING));
+    EXPECT_EQ(second.FinalStatus(), XS_READING);
+    EXPECT_EQ(sim_->CountEvents(SimEvent::ConnectRequest), 2);
+}
+
 TEST_F(TransferTest, CancelDuringTheClosingPauseSkipsWriteDone) {
     StartRadio();
     TransferRunner run(port_, settings_.SettingPath(), false);
