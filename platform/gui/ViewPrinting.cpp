@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -111,6 +113,21 @@ bool PrintPages(CView& view, CPrintInfo& info, QPrinter& printer, std::string* e
     return ok;
 }
 
+// Without a printer the dialog offers a PDF file: named after the document, beside it (or in
+// the home folder for a document never saved).
+std::string SuggestedPdfName(const CView& view) {
+    const CDocument* doc = view.GetDocument();
+    QString dir = QDir::homePath();
+    QString name = doc ? QString::fromStdString(doc->GetTitle()) : QString();
+    if (doc && !doc->GetPathName().empty()) {
+        const QFileInfo file(QString::fromStdString(doc->GetPathName()));
+        dir = file.absolutePath();
+        name = file.completeBaseName();
+    }
+    if (name.isEmpty()) name = QStringLiteral("print");
+    return QDir(dir).filePath(name + QStringLiteral(".pdf")).toStdString();
+}
+
 void ReportPrintFailure(CView& view, const std::string& reason) {
     TheDesktop().MessageBox("Failed to start print job: " + reason + ".",
                             TheDesktop().ApplicationName(), MB_OK | MB_ICONEXCLAMATION, &view);
@@ -138,6 +155,7 @@ bool DoPreparePrinting(CView& view, CPrintInfo& info) {
     QPrinter& printer = PrinterSettings();
     const bool hadPrinter = printer.outputFormat() == QPrinter::NativeFormat;
     const QString previousPrinter = printer.printerName();
+    if (!hadPrinter) printer.setOutputFileName(QString::fromStdString(SuggestedPdfName(view)));
     QPrintDialog dialog(&printer, DialogOwner(&view));
     dialog.setMinMax(minPage, maxPage);
     dialog.setFromTo(minPage, maxPage);

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinterInfo>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -123,12 +126,12 @@ protected:
     }
 
     // Prints through the File > Print command, the print dialog choosing the PDF file.
-    std::vector<Line> Print() {
+    std::vector<Line> Print(int pages = 1) {
         fs::remove(pdf);
         desktop.printAnswers.push_back({PrintDialogChoice::Outcome::kAccepted, pdf, 0, 0});
         EXPECT_TRUE(docTemplate->GetFrame()->RouteCommand(ID_FILE_PRINT));
         EXPECT_TRUE(desktop.boxes.empty()) << desktop.boxes.front().text;
-        EXPECT_EQ(pdftext::PageCount(pdf), 1);
+        EXPECT_EQ(pdftext::PageCount(pdf), pages);
         runs = pdftext::Runs(pdftext::Read(pdf));
         return Lines(runs);
     }
@@ -268,6 +271,23 @@ TEST_F(RadvexPrintTest, EachCheckBoxPrintsItsOwnMember) {
     }
 }
 
+// The labels and list texts are the form's, so they print in the language the form shows.
+TEST_F(RadvexPrintTest, SettingsPrintInTheActiveLanguage) {
+    for (const char* language : {"chinese", "english"}) {
+        SCOPED_TRACE(language);
+        SetLanguagePath((dir / (std::string(language) + ".lang")).string());
+        Refresh();
+        const auto lines = Print();
+        ExpectSettingsBlock(lines);
+        std::string headings, printed;
+        for (int c = 0; c <= 10; ++c) headings += LangChText(c);
+        for (const TextRun& run : lines.at(6).runs) printed += run.text;
+        printed.erase(std::remove(printed.begin(), printed.end(), ' '), printed.end());
+        headings.erase(std::remove(headings.begin(), headings.end(), ' '), headings.end());
+        EXPECT_EQ(printed, headings);
+    }
+}
+
 TEST_F(RadvexPrintTest, YesAndNoComeFromTheLanguageFile) {
     const fs::path lang = dir / "english.lang";
     ASSERT_TRUE(platform::WritePrivateProfileString("String", "IDS_YES", "Ja", lang.string()));
@@ -322,6 +342,66 @@ TEST_F(RadvexPrintTest, SixteenChannelsFitOnePage) {
             EXPECT_NEAR(row.y - lines[5 + n].y, kRow * scale, 0.5);
         }
     }
+}
+
+// More channels in use than a page holds (a table longer than this radio's): 35 a page, each
+// page with the date line and the headings, the settings only on the first.
+TEST_F(RadvexPrintTest, ThirtyFiveChannelsAPage) {
+    CGridCtrl& grid = view->m_Grid;
+    ASSERT_TRUE(grid.SetRows(42));
+    for (int r = 1; r < 42; ++r) {
+        grid.SetRowHeight(r, kRow);
+        // Row 20 is not in use: 40 rows are, 35 on the first page and 5 on the second.
+        for (int c = 0; c <= 1; ++c) {
+            grid.SetCellFormat(r, c, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            grid.SetCellText(r, c, c == 0 ? std::to_string(r) : r == 20 ? "" : "435.12500");
+        }
+    }
+    const auto first = Print(2);
+    EXPECT_EQ(desktop.printDialogs.at(0).maxPage, 2);
+    const double scale = Scale(first);
+    ASSERT_EQ(first.size(), 7u + 35);
+    EXPECT_EQ(first[7].Text(0), "1");
+    EXPECT_EQ(first[7 + 18].Text(0), "19");
+    EXPECT_EQ(first[7 + 19].Text(0), "21");
+    EXPECT_EQ(first.back().Text(0), "36");
+
+    const auto second = Lines(runs, 2);
+    ASSERT_EQ(second.size(), 2u + 5);
+    EXPECT_TRUE(std::regex_match(second[0].Text(0), std::regex(R"(\d{4}-\d{2}-\d{2} .+)")));
+    EXPECT_EQ(second[1].Text(0), LangChText(0));
+    // The headings stand one line below the date as they stand one below the settings.
+    EXPECT_NEAR(second[1].y - second[0].y, first[6].y - first[5].y, 0.5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(second[2 + i].Text(0), std::to_string(37 + i));
+        EXPECT_NEAR(second[2 + i].y - second[1 + i].y, (i ? kRow : (kLine + kRow) / 2.0) * scale,
+                    0.8);
+    }
+}
+
+// Where no printer is installed, the print dialog's own PDF choice takes the job, proposing a
+// file named after the data file beside it.
+TEST_F(RadvexPrintTest, PrintDialogPrintsToThePdfFileItChose) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    doc->SetPathName((dir / "customer.qmd").string());
+    QString proposed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (auto* file = dialog->findChild<QLineEdit*>("filename")) {
+            proposed = file->text();
+            file->setText(QString::fromStdString(pdf));
+        }
+        dialog->accept();
+    });
+    fs::remove(pdf);
+    EXPECT_TRUE(docTemplate->GetFrame()->RouteCommand(ID_FILE_PRINT));
+    EXPECT_EQ(proposed.toStdString(), (dir / "customer.pdf").string());
+    EXPECT_TRUE(desktop.boxes.empty());
+    EXPECT_EQ(pdftext::PageCount(pdf), 1);
+    EXPECT_EQ(Lines(pdftext::Runs(pdftext::Read(pdf))).size(), 7u);
 }
 
 TEST_F(RadvexPrintTest, PreviewShowsTheOnePage) {
