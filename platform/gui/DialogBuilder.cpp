@@ -150,11 +150,11 @@ QWidget* CreateNativeControl(const std::string& className, const std::string& te
             box->setFocusPolicy(Qt::NoFocus);
             w = box;
         } else if (kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX) {
-            auto* box = new QCheckBox(label, parent);
+            auto* box = new NativeCheckBox(label, parent);
             QObject::connect(box, &QAbstractButton::clicked, box, [box] { Notify(box, BN_CLICKED); });
             w = box;
         } else if (kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON) {
-            auto* radio = new QRadioButton(label, parent);
+            auto* radio = new NativeRadioButton(label, parent);
             radio->setAutoExclusive(false);
             GroupFor(parent, radio, (style & WS_GROUP) != 0);
             QObject::connect(radio, &QAbstractButton::clicked, radio,

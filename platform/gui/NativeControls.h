@@ -1,7 +1,9 @@
 #pragma once
 // Private to platform/gui: Qt widgets behind the built-in controls where Qt's own need a little
 // more to behave like the controls the program is written against.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 
 class NativeComboBox : public QComboBox {
 public:
@@ -17,4 +19,22 @@ public:
 private:
     bool sorted_;
     bool dropped_ = false;
+};
+
+// Check boxes and radio buttons answer a click anywhere in their rectangle, as the template's
+// controls do, not only on the box and its label.
+class NativeCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+class NativeRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
