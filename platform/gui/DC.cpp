@@ -390,7 +390,6 @@ int CDC::DrawText(const std::string& s, const CRect& rect, UINT format) {
 int CDC::DrawText(const std::string& s, CRect* rect, UINT format) {
     if (!rect) return 0;
     const QFont font = impl_->Font();
-    const QFontMetrics fm(font, impl_->MetricsDevice());
     QString text = QString::fromStdString(s);
     const bool single = format & DT_SINGLELINE;
 
@@ -411,38 +410,44 @@ int CDC::DrawText(const std::string& s, CRect* rect, UINT format) {
     if (single) flags |= Qt::TextSingleLine;
     if ((format & DT_WORDBREAK) && !single) flags |= Qt::TextWordWrap;
     if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
+    // Text is clipped to its rectangle unless asked otherwise.
+    if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
 
-    QRect qr = ToQRect(*rect);
-    if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
-        const Qt::TextElideMode mode =
-            (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight;
-        QStringList lines = single ? QStringList{text} : text.split('\n');
-        for (QString& line : lines) line = fm.elidedText(line, mode, std::max(0, qr.width()));
-        text = lines.join('\n');
-    }
-
-    if (format & DT_CALCRECT) {
-        QRect bound = qr;
-        if (!(flags & Qt::TextWordWrap)) bound.setWidth(1 << 20);
-        const QRect br = fm.boundingRect(bound, flags & ~(Qt::AlignHCenter | Qt::AlignRight |
-                                                          Qt::AlignVCenter | Qt::AlignBottom),
-                                         text);
-        rect->right = rect->left + br.width();
-        rect->bottom = rect->top + br.height();
-        return br.height();
+    const QRect qr = ToQRect(*rect);
+    const bool elide = format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS);
+    const bool calc = format & DT_CALCRECT;
+    const bool opaque = impl_->st.bkMode == OPAQUE;
+    if (elide || calc || opaque) {
+        const QFontMetrics fm(font, impl_->MetricsDevice());
+        if (elide) {
+            const Qt::TextElideMode mode =
+                (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight;
+            QStringList lines = single ? QStringList{text} : text.split('\n');
+            for (QString& line : lines) line = fm.elidedText(line, mode, std::max(0, qr.width()));
+            text = lines.join('\n');
+        }
+        if (calc) {
+            QRect bound = qr;
+            if (!(flags & Qt::TextWordWrap)) bound.setWidth(1 << 20);
+            const QRect br = fm.boundingRect(
+                bound, flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom),
+                text);
+            rect->right = rect->left + br.width();
+            rect->bottom = rect->top + br.height();
+            return br.height();
+        }
+        if (opaque && impl_->painter)
+            impl_->painter->fillRect(fm.boundingRect(qr, flags, text).intersected(qr),
+                                     ToQColor(impl_->st.bk));
     }
 
     QPainter* p = impl_->painter;
     if (!p) return 0;
     impl_->drew = true;
-    p->save();
     p->setFont(font);
-    if (!(format & DT_NOCLIP)) p->setClipRect(qr, Qt::IntersectClip);
-    QRect drawn = fm.boundingRect(qr, flags, text);
-    if (impl_->st.bkMode == OPAQUE) p->fillRect(drawn, ToQColor(impl_->st.bk));
     p->setPen(ToQColor(impl_->st.text));
+    QRect drawn;
     p->drawText(qr, flags, text, &drawn);
-    p->restore();
     return drawn.height();
 }
 
