@@ -1,8 +1,14 @@
-// Reads and writes the simulated radio at 9600-baud pace and compares the wall time with the
-// protocol's own floor: every mandated pause plus the wire time of every byte, for a radio that
-// answers at once. Also shows how much CPU the whole process (worker, simulated radio and this
-// thread polling every 20 ms like the dialog) used while it waited.
+// Reads and writes the simulated radio (radvex-sim, a process of its own, paced at 9600 baud)
+// and compares the wall time with the protocol's own floor: every mandated pause plus the wire
+// time of every byte, for a radio that answers at once. Also shows how much CPU this process
+// (the worker, and this thread polling every 20 ms like the dialog) used while it waited, and
+// what the simulated radio used.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -14,7 +20,8 @@
 #include "link/ComPort.h"
 #include "link/TransferInfo.h"
 #include "link/TransferProc.h"
-#include "sim/RadioSim.h"
+
+extern char** environ;
 
 namespace {
 
@@ -72,13 +79,13 @@ struct Measured {
     double workerCpuMs;
 };
 
-Measured RunOnce(RadioSim& sim, bool isRead) {
+Measured RunOnce(const std::string& device, bool isRead) {
     std::array<BYTE, kTransferImageSize> image {};
     std::mt19937 rng(42);
     for (auto& b : image) b = static_cast<BYTE>(rng());
     CComPort port;
-    if (!port.OpenDevice(sim.DevicePath(), 9600)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", sim.DevicePath().c_str(),
+    if (!port.OpenDevice(device, 9600)) {
+        std::fprintf(stderr, "cannot open %s: %s\n", device.c_str(),
                      port.GetOpenFailure().c_str());
         return {-1, 0, 0, 0};
     }
@@ -110,18 +117,70 @@ Measured RunOnce(RadioSim& sim, bool isRead) {
             cpuEnd - cpuStart, workerCpu};
 }
 
+// The simulated radio as its own process: radvex-sim beside the other programs.
+class SimProcess {
+public:
+    bool Start(const std::string& program) {
+        int out[2];
+        if (::pipe(out) != 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        const int r = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (r != 0) {
+            ::close(out[0]);
+            return false;
+        }
+        char c;
+        while (::read(out[0], &c, 1) == 1 && c != '\n') device_ += c;
+        ::close(out[0]);
+        return !device_.empty();
+    }
+    // Ends it; returns the CPU time it used, in ms.
+    double Stop() {
+        if (pid_ <= 0) return 0;
+        ::kill(pid_, SIGINT);
+        int status = 0;
+        rusage usage {};
+        ::wait4(pid_, &status, 0, &usage);
+        pid_ = -1;
+        return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 +
+               usage.ru_stime.tv_sec * 1000.0 + usage.ru_stime.tv_usec / 1000.0;
+    }
+    const std::string& Device() const { return device_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string device_;
+};
+
+std::string SimProgram(const char* argv0) {
+    std::string self = argv0;
+    char resolved[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", resolved, sizeof resolved - 1);
+    if (n > 0) self.assign(resolved, static_cast<std::size_t>(n));
+    const auto slash = self.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : self.substr(0, slash);
+    return dir + "/../bin/radvex-sim";
+}
+
 }  // namespace
 
-int main() {
-    RadioSim sim;  // paced at 1042 us per byte
-    std::string error;
-    if (!sim.Open(&error) || !sim.Start()) {
-        std::fprintf(stderr, "bench_transfer: %s\n", error.c_str());
-        return 1;
-    }
+int main(int argc, char** argv) {
+    const std::string program = argc > 1 ? argv[1] : SimProgram(argv[0]);
     int failures = 0;
     for (bool isRead : {true, false}) {
-        const Measured m = RunOnce(sim, isRead);
+        SimProcess sim;
+        if (!sim.Start(program)) {
+            std::fprintf(stderr, "bench_transfer: cannot start %s\n", program.c_str());
+            return 1;
+        }
+        const Measured m = RunOnce(sim.Device(), isRead);
+        const double simCpuMs = sim.Stop();
         const int expected = isRead ? XS_READ_DONE : XS_WRITE_DONE;
         if (m.status != expected) {
             std::printf("%s: failed with status %d\n", isRead ? "read" : "write", m.status);
@@ -129,13 +188,14 @@ int main() {
             continue;
         }
         const Floor f = ProtocolFloor(isRead);
-        std::printf(
-            "%-5s wall %7.1f ms | floor %7.1f ms (pauses %6.0f + wire %6.1f) ratio %.3f | "
-            "critical path %7.1f ms ratio %.3f | CPU %.2f%% of wall (worker thread %.2f%%)\n",
-            isRead ? "read" : "write", m.wallMs, f.Total(), f.pausesMs, f.bytes * kByteMs,
-            m.wallMs / f.Total(), f.CriticalPath(), m.wallMs / f.CriticalPath(),
-            100.0 * m.processCpuMs / m.wallMs, 100.0 * m.workerCpuMs / m.wallMs);
+        std::printf("%-5s wall %7.1f ms | floor %7.1f ms (pauses %.0f + wire %.1f), ratio %.3f | "
+                    "critical path %7.1f ms, ratio %.3f\n"
+                    "      CPU of this process %.2f%% of wall (worker thread %.2f%%); "
+                    "simulated radio %.2f%%\n",
+                    isRead ? "read" : "write", m.wallMs, f.Total(), f.pausesMs,
+                    f.bytes * kByteMs, m.wallMs / f.Total(), f.CriticalPath(),
+                    m.wallMs / f.CriticalPath(), 100.0 * m.processCpuMs / m.wallMs,
+                    100.0 * m.workerCpuMs / m.wallMs, 100.0 * simCpuMs / m.wallMs);
     }
-    sim.Stop();
     return failures == 0 ? 0 : 1;
 }
