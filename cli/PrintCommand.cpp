@@ -49,8 +49,7 @@ int RunPrint(const std::vector<std::string>& args) {
     }
 
     platform::GuiSession session;
-    auto docTemplate =
-        CSingleDocTemplate::Make<CRadvexDoc, CFrameWnd, CRadvexView>(IDR_MAINFRAME);
+    auto docTemplate = CSingleDocTemplate::Make<CRadvexDoc, CFrameWnd, CRadvexView>(IDR_MAINFRAME);
     if (!docTemplate->OpenDocumentFile(input, false) || !docTemplate->GetFrame() ||
         !docTemplate->GetFrame()->GetActiveView()) {
         std::fprintf(stderr, "radvex-cli: cannot open %s\n", input.c_str());

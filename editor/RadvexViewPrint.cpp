@@ -56,7 +56,7 @@ int MulDiv(int a, int b, int c) {
     const long long product = static_cast<long long>(a) * b;
     const long long half = (c > 0 ? c : -c) / 2;
     const long long rounded = (product >= 0) == (c > 0) ? product + half * (c > 0 ? 1 : -1)
-                                                         : product - half * (c > 0 ? 1 : -1);
+                                                        : product - half * (c > 0 ? 1 : -1);
     return static_cast<int>(rounded / c);
 }
 
@@ -77,15 +77,20 @@ void PrintSettingsLine(const CRadvexView& view, CDC* dc, const CRect& left, int 
         int CRadvexView::*check = nullptr;
     };
     static const Entry kLayout[5][3] = {
-        {{IDC_BEEP, 0, &CRadvexView::m_bBeep}, {IDC_DTMF_LABEL, IDC_DTMF},
+        {{IDC_BEEP, 0, &CRadvexView::m_bBeep},
+         {IDC_DTMF_LABEL, IDC_DTMF},
          {IDC_SQUELCH_LABEL, IDC_SQUELCH}},
-        {{IDC_SIDEKEY1_LABEL, IDC_SIDEKEY1}, {IDC_SIDEKEY2_LABEL, IDC_SIDEKEY2},
+        {{IDC_SIDEKEY1_LABEL, IDC_SIDEKEY1},
+         {IDC_SIDEKEY2_LABEL, IDC_SIDEKEY2},
          {IDC_SCAN_FUNCTION, 0, &CRadvexView::m_bScanFunction}},
-        {{IDC_VOICE_LABEL, IDC_VOICE}, {IDC_TXTIMEOUT_LABEL, IDC_TXTIMEOUT},
+        {{IDC_VOICE_LABEL, IDC_VOICE},
+         {IDC_TXTIMEOUT_LABEL, IDC_TXTIMEOUT},
          {IDC_BATTERY_SAVE, 0, &CRadvexView::m_bBatterySave}},
-        {{IDC_FMFREQ_LABEL, IDC_FMFREQ}, {IDC_VOXLEVEL_LABEL, IDC_VOXLEVEL},
+        {{IDC_FMFREQ_LABEL, IDC_FMFREQ},
+         {IDC_VOXLEVEL_LABEL, IDC_VOXLEVEL},
          {IDC_FM_RADIO, 0, &CRadvexView::m_bFmRadio}},
-        {{IDC_VOICE_FUNCTION, 0, &CRadvexView::m_bVoiceFunction}, {},
+        {{IDC_VOICE_FUNCTION, 0, &CRadvexView::m_bVoiceFunction},
+         {},
          {IDC_VOX, 0, &CRadvexView::m_bVox}},
     };
     for (int column = 0; column < 3; ++column) {

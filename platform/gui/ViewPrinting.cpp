@@ -76,12 +76,12 @@ bool PrintPages(CView& view, CPrintInfo& info, QPrinter& printer, std::string* e
     CDC dc;
     if (!dc.CreateFromDevice(&printer)) {
         if (error) {
-            *error = printer.outputFormat() == QPrinter::PdfFormat
-                         ? printer.outputFileName().isEmpty()
-                               ? "no printer is installed and no file was chosen"
-                               : "cannot write " + printer.outputFileName().toStdString()
-                         : "the printer " + printer.printerName().toStdString() +
-                               " cannot be opened";
+            *error =
+                printer.outputFormat() == QPrinter::PdfFormat
+                    ? printer.outputFileName().isEmpty()
+                          ? "no printer is installed and no file was chosen"
+                          : "cannot write " + printer.outputFileName().toStdString()
+                    : "the printer " + printer.printerName().toStdString() + " cannot be opened";
         }
         return false;
     }
@@ -142,14 +142,14 @@ bool DoPreparePrinting(CView& view, CPrintInfo& info) {
     const int maxPage = static_cast<int>(info.GetMaxPage());
     const PrintDialogChoice choice = TheDesktop().PrintDialog(minPage, maxPage, &view);
     switch (choice.outcome) {
-    case PrintDialogChoice::Outcome::kCancelled:
-        return false;
-    case PrintDialogChoice::Outcome::kAccepted:
-        info.m_strOutputFile = choice.outputFile;
-        info.SetPageRange(choice.fromPage, choice.toPage);
-        return true;
-    case PrintDialogChoice::Outcome::kNotAnswered:
-        break;
+        case PrintDialogChoice::Outcome::kCancelled:
+            return false;
+        case PrintDialogChoice::Outcome::kAccepted:
+            info.m_strOutputFile = choice.outputFile;
+            info.SetPageRange(choice.fromPage, choice.toPage);
+            return true;
+        case PrintDialogChoice::Outcome::kNotAnswered:
+            break;
     }
 
     QPrinter& printer = PrinterSettings();
@@ -178,7 +178,8 @@ PrintOutcome PrintView(CView& view, CPrintInfo& info, std::string* error) {
     if (!view.OnPreparePrinting(&info)) return PrintOutcome::kCancelled;
     QPrinter job(QPrinter::HighResolution);
     ConfigureJobPrinter(job, info.m_strOutputFile);
-    if (CDocument* doc = view.GetDocument()) job.setDocName(QString::fromStdString(doc->GetTitle()));
+    if (CDocument* doc = view.GetDocument())
+        job.setDocName(QString::fromStdString(doc->GetTitle()));
     return PrintPages(view, info, job, error) ? PrintOutcome::kPrinted : PrintOutcome::kFailed;
 }
 
@@ -210,19 +211,19 @@ PrintOutcome PreviewView(CView& view, CPrintInfo& info) {
 bool RunViewPrintCommand(CView& view, UINT id) {
     CPrintInfo info;
     switch (id) {
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_DIRECT: {
-        info.m_bDirect = id == ID_FILE_PRINT_DIRECT;
-        std::string error;
-        if (PrintView(view, info, &error) == PrintOutcome::kFailed)
-            ReportPrintFailure(view, error);
-        return true;
-    }
-    case ID_FILE_PRINT_PREVIEW:
-        PreviewView(view, info);
-        return true;
-    default:
-        return false;
+        case ID_FILE_PRINT:
+        case ID_FILE_PRINT_DIRECT: {
+            info.m_bDirect = id == ID_FILE_PRINT_DIRECT;
+            std::string error;
+            if (PrintView(view, info, &error) == PrintOutcome::kFailed)
+                ReportPrintFailure(view, error);
+            return true;
+        }
+        case ID_FILE_PRINT_PREVIEW:
+            PreviewView(view, info);
+            return true;
+        default:
+            return false;
     }
 }
 

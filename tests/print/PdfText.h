@@ -32,7 +32,7 @@ inline std::string Run(const std::string& command, int* status = nullptr) {
 }
 
 struct Word {
-    int page = 0;  // from 1
+    int page = 0;                                   // from 1
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;  // points, y from the top of the page
     std::string text;
 };
@@ -48,8 +48,8 @@ struct Document {
 
 inline std::string Unescape(std::string s) {
     static const std::pair<const char*, const char*> entities[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"},
-        {"&amp;", "&"}};
+        {"&lt;", "<"},   {"&gt;", ">"},  {"&quot;", "\""},
+        {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
     for (const auto& [from, to] : entities) {
         for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1))
             s.replace(at, std::string(from).size(), to);

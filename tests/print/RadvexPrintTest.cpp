@@ -25,8 +25,8 @@
 #include "app/AppState.h"
 #include "editor/RadvexView.h"
 #include "lang/LangString.h"
-#include "platform/core/ProgramDir.h"
 #include "platform/core/Profile.h"
+#include "platform/core/ProgramDir.h"
 #include "platform/gui/DocTemplate.h"
 #include "platform/gui/FrameWnd.h"
 #include "print/PdfText.h"
@@ -36,8 +36,8 @@
 #include "support/FakeDesktop.h"
 
 namespace fs = std::filesystem;
-using platform::PrintDialogChoice;
 using pdftext::TextRun;
+using platform::PrintDialogChoice;
 
 namespace {
 
@@ -163,8 +163,8 @@ protected:
             {Entry(IDC_SIDEKEY1_LABEL, entry(keys, doc->GetSideKey1())),
              Entry(IDC_SIDEKEY2_LABEL, entry(keys, doc->GetSideKey2())),
              Entry(IDC_SCAN_FUNCTION, yesNo(doc->GetScanFunction()))},
-            {Entry(IDC_VOICE_LABEL, entry(LangList("VoiceAnnunciation"),
-                                          doc->GetVoiceAnnunciation())),
+            {Entry(IDC_VOICE_LABEL,
+                   entry(LangList("VoiceAnnunciation"), doc->GetVoiceAnnunciation())),
              Entry(IDC_TXTIMEOUT_LABEL,
                    timeout ? std::to_string(30 * timeout) : LangString("IDS_OFF")),
              Entry(IDC_BATTERY_SAVE, yesNo(doc->GetBatterySave()))},
@@ -292,8 +292,8 @@ TEST_F(RadvexPrintTest, YesAndNoComeFromTheLanguageFile) {
     const fs::path lang = dir / "english.lang";
     ASSERT_TRUE(platform::WritePrivateProfileString("String", "IDS_YES", "Ja", lang.string()));
     ASSERT_TRUE(platform::WritePrivateProfileString("String", "IDS_NO", "Nein", lang.string()));
-    ASSERT_TRUE(platform::WritePrivateProfileString("Resource", "1028", "Sprachfunktion",
-                                                    lang.string()));
+    ASSERT_TRUE(
+        platform::WritePrivateProfileString("Resource", "1028", "Sprachfunktion", lang.string()));
     doc->SetVoiceFunction(1);
     doc->SetVox(0);
     Refresh();
@@ -431,9 +431,11 @@ protected:
     int RunCli(const std::string& args) {
         const std::string cli = std::string(RADVEX_BIN_DIR) + "/radvex-cli";
         int status = 0;
-        cliOutput = pdftext::Run("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
-                                 "LC_ALL=C.UTF-8 " + pdftext::Quote(cli) + " print " + args +
-                                 " 2>&1", &status);
+        cliOutput = pdftext::Run(
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
+            "LC_ALL=C.UTF-8 " +
+                pdftext::Quote(cli) + " print " + args + " 2>&1",
+            &status);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string cliOutput;
