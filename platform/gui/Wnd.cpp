@@ -769,8 +769,15 @@ bool CWnd::Impl::Dispatch(QWidget* w, QEvent* e) {
 }
 
 void CWnd::Impl::PaintOverlays(QWidget* w) {
-    if (clientPictures.empty() && invertRegion.isEmpty()) return;
+    const Bar& v = bars[SB_VERT];
+    const Bar& h = bars[SB_HORZ];
+    const bool corner = v.visible && h.visible && v.bar && h.bar;
+    if (clientPictures.empty() && invertRegion.isEmpty() && !corner) return;
     QPainter p(w);
+    // The square where the two bars meet belongs to neither bar nor to the client area.
+    if (corner)
+        p.fillRect(QRect(v.bar->x(), h.bar->y(), v.bar->width(), h.bar->height()),
+                   w->palette().color(QPalette::Window));
     for (const QPicture& pic : clientPictures) p.drawPicture(0, 0, pic);
     clientPictures.clear();
     if (!invertRegion.isEmpty()) {
