@@ -129,7 +129,7 @@ std::string SuggestedPdfName(const CView& view) {
 }
 
 void ReportPrintFailure(CView& view, const std::string& reason) {
-    TheDesktop().MessageBox("Failed to start print job: " + reason + ".",
+    TheDesktop().MessageBox("Printing failed: " + reason + ".",
                             TheDesktop().ApplicationName(), MB_OK | MB_ICONEXCLAMATION, &view);
 }
 
