@@ -287,6 +287,42 @@ TEST(GridKeys, TabWrapOutOfViewScrollsOneLineDownAndFullyLeft) {
     EXPECT_EQ(f.grid.GetTopleftNonFixedCell().row, topBefore.row + int(downs));
 }
 
+TEST(GridKeys, ShiftTabWrapOutOfViewScrollsOneLineUpAndFullyRight) {
+    GridFixture f(300, 150);
+    f.grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 11 * 21));  // row 12 on top
+    f.grid.SetCurrentCell(12, 1);
+    ASSERT_EQ(f.grid.GetScrollPos(SB_HORZ), 0);
+    const int topBefore = f.grid.GetTopleftNonFixedCell().row;
+    ASSERT_EQ(topBefore, 12);
+    f.grid.requests.clear();
+
+    QTest::keyClick(f.W(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(f.grid.GetCurrentCell(), CCellID(11, 10));
+    EXPECT_EQ(f.grid.GetScrollPos(SB_HORZ), f.grid.GetScrollLimit(SB_HORZ));
+    EXPECT_EQ(f.grid.requests.back(), (ScrollRequest{SB_VERT, SB_LINEUP}));
+    EXPECT_TRUE(f.grid.IsCellVisible(11, 10));
+    EXPECT_LT(f.grid.GetTopleftNonFixedCell().row, 11);
+}
+
+TEST(GridKeys, ArrowOutOfViewScrollsOneStepBeyondIt) {
+    GridFixture f(300, 150);
+    f.grid.SetCurrentCell(1, 3);
+    ASSERT_TRUE(f.grid.IsCellVisible(1, 3));
+    int presses = 0;
+    while (f.grid.IsCellVisible(1, f.grid.GetCurrentCell().col + 1) && presses < 10) {
+        QTest::keyClick(f.W(), Qt::Key_Right);
+        ++presses;
+    }
+    EXPECT_TRUE(f.grid.requests.empty());
+    QTest::keyClick(f.W(), Qt::Key_Right);
+    const CCellID cur = f.grid.GetCurrentCell();
+    EXPECT_TRUE(f.grid.IsCellVisible(cur.row, cur.col));
+    const auto horz = f.grid.Requests(SB_HORZ);
+    ASSERT_GE(horz.size(), 2u);  // into view, then one more
+    EXPECT_EQ(horz.back(), (ScrollRequest{SB_HORZ, SB_LINERIGHT}));
+    EXPECT_EQ(f.grid.GetTopleftNonFixedCell().col, 1 + int(horz.size()));
+}
+
 TEST(GridKeys, TabInViewDoesNotScroll) {
     GridFixture f;
     f.grid.SetCurrentCell(5, 10);

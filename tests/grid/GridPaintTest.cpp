@@ -88,6 +88,19 @@ TEST(GridPaint, CurrentSelectedAndColouredCells) {
     EXPECT_GT(redPixels, 5);
 }
 
+TEST(GridPaint, NoCellIsDrawnWhileDrawingIsOff) {
+    PaintFixture f;
+    f.grid.SetDrawing(false, false);
+    QImage image = f.Render();
+    CRect inside = f.Cell(3, 2);
+    inside.right -= 1;  // the grid lines on the last pixels are drawn either way
+    inside.bottom -= 1;
+    EXPECT_EQ(f.CountOther(image, inside, kCellBack), 0);  // background only, no text
+    f.grid.SetDrawing(true, false);
+    image = f.Render();
+    EXPECT_GT(f.CountOther(image, f.Cell(3, 2), kCellBack), 10);
+}
+
 TEST(GridPaint, EditingRectangleIsLeftUnpaintedWhileTheFlagIsSet) {
     PaintFixture f;
     f.Click(3, 2);  // the begin-edit notification records the editing rectangle
