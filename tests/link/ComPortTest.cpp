@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <sys/file.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -180,6 +181,22 @@ TEST_F(ComPortTest, ReadWithoutTimeOutMakesOneRead) {
     EXPECT_EQ(port_.Read(got, 12, 0), 3);
     EXPECT_LT(MsSince(start), 20);
     EXPECT_EQ(got[2], 7);
+}
+
+// Waiting sleeps in the kernel: a polling loop would burn the whole time-out.
+TEST_F(ComPortTest, WaitingForBytesTakesNoProcessorTime) {
+    auto cpuMs = [] {
+        timespec ts {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+    };
+    BYTE got[12];
+    const double before = cpuMs();
+    const auto start = Clock::now();
+    EXPECT_EQ(port_.ReadByte(300), -1);
+    EXPECT_EQ(port_.Read(got, 12, 300), 0);
+    EXPECT_GE(MsSince(start), 600);
+    EXPECT_LT(cpuMs() - before, 30.0);
 }
 
 TEST_F(ComPortTest, ByteByByteWritePausesBeforeEachByte) {
