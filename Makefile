@@ -20,5 +20,8 @@ test: build
 bench: build
 	@sh bench/run-all $(BUILD)
 
+demo: build
+	@sh scripts/demo $(BUILD)
+
 clean:
 	rm -rf $(BUILD)

@@ -91,9 +91,11 @@ inline int ThreadCount() {
 }
 
 // A simulated radio that answers at once (no 9600-baud pacing), so the protocol's own pauses
-// set the pace.
-inline std::unique_ptr<RadioSim> StartRadio(const SimFaults& faults = {},
-                                            int byteMicroseconds = 0) {
+// set the pace. It sends nothing after the PC's acknowledgements: the worker ignores that byte
+// anyway, and on a heavily loaded machine one that comes later than the 50 ms the worker waits
+// for would be taken as the first byte of the next block's reply, shifting that block.
+inline std::unique_ptr<RadioSim> StartRadio(SimFaults faults = {}, int byteMicroseconds = 0) {
+    faults.noByteAfterAck = true;
     auto sim = std::make_unique<RadioSim>(faults, byteMicroseconds);
     std::string error;
     EXPECT_TRUE(sim->Open(&error)) << error;

@@ -114,9 +114,16 @@ void ExpectSameBytes(const std::vector<BYTE>& expected, const std::vector<BYTE>&
                      const char* what) {
     ASSERT_EQ(expected.size(), actual.size()) << what;
     const auto diff = std::mismatch(expected.begin(), expected.end(), actual.begin());
-    EXPECT_TRUE(diff.first == expected.end())
-        << what << ": first difference at offset 0x" << std::hex
-        << (diff.first - expected.begin());
+    if (diff.first == expected.end()) return;
+    const std::size_t at = diff.first - expected.begin();
+    std::string detail;
+    char hex[8];
+    for (std::size_t i = at; i < std::min(expected.size(), at + 8); ++i) {
+        std::snprintf(hex, sizeof hex, " %02X/%02X", expected[i], actual[i]);
+        detail += hex;
+    }
+    ADD_FAILURE() << what << ": first difference at offset 0x" << std::hex << at
+                  << " (expected/actual:" << detail << ")";
 }
 
 class TransferDlgTest : public ::testing::Test {
