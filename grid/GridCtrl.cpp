@@ -13,6 +13,12 @@ CGridCtrl::ContextMenuHandler& MenuHandler() {
     return handler;
 }
 
+constexpr WindowClassInfo kGridClass{CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, COLOR_3DFACE};
+
+// Registered at load as well, so that a template naming the class can be built before the first
+// grid object exists.
+const bool g_gridClassRegistered = RegisterWindowClass(GRIDCTRL_CLASSNAME, kGridClass);
+
 bool ShiftHeld() { return GetKeyState(VK_SHIFT) & 0x8000; }
 bool CtrlHeld() { return GetKeyState(VK_CONTROL) & 0x8000; }
 
@@ -21,8 +27,7 @@ bool CtrlHeld() { return GetKeyState(VK_CONTROL) & 0x8000; }
 CGridCtrl::CGridCtrl(int nRows, int nCols, int nFixedRows, int nFixedCols) {
     // Dialog templates name the grid by its class; the class paints nothing but its background
     // and leaves the pointer shape to the grid.
-    if (!RegisterWindowClass(GRIDCTRL_CLASSNAME,
-                             {CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, COLOR_3DFACE}))
+    if (!RegisterWindowClass(GRIDCTRL_CLASSNAME, kGridClass))
         throw std::runtime_error("the grid's window class cannot be registered");
 
     m_crWindowText = GetSysColor(COLOR_WINDOWTEXT);
