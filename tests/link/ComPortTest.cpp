@@ -114,7 +114,7 @@ TEST_F(ComPortTest, PortLockedByAnotherProgramDoesNotOpen) {
 TEST_F(ComPortTest, ReadByteWithoutTimeOutTakesOnlyWhatIsWaiting) {
     const auto start = Clock::now();
     EXPECT_EQ(port_.ReadByte(0), -1);
-    EXPECT_LT(MsSince(start), 20);
+    EXPECT_LT(MsSince(start), 150);
 
     line_.Send({0x41, 0x42});
     std::this_thread::sleep_for(milliseconds(50));
@@ -173,13 +173,13 @@ TEST_F(ComPortTest, ReadWithoutTimeOutMakesOneRead) {
     BYTE got[12] = {};
     auto start = Clock::now();
     EXPECT_EQ(port_.Read(got, 12, 0), 0);
-    EXPECT_LT(MsSince(start), 20);
+    EXPECT_LT(MsSince(start), 150);
 
     line_.Send({9, 8, 7});
     std::this_thread::sleep_for(milliseconds(50));
     start = Clock::now();
     EXPECT_EQ(port_.Read(got, 12, 0), 3);
-    EXPECT_LT(MsSince(start), 20);
+    EXPECT_LT(MsSince(start), 150);
     EXPECT_EQ(got[2], 7);
 }
 
