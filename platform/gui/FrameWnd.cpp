@@ -211,17 +211,24 @@ int CFrameWnd::OnCreate() {
 }
 
 bool CFrameWnd::DestroyWindow() {
-    if (auto* fw = dynamic_cast<FrameWidget*>(Widget())) fw->Detach();
+    QWidget* w = Widget();
+    if (!w) return false;
+    if (auto* fw = dynamic_cast<FrameWidget*>(w)) fw->Detach();
     if (m_filter) {
         qApp->removeEventFilter(m_filter.get());
         m_filter.reset();
     }
     const bool wasMain = AfxGetMainWnd() == this;
-    const bool done = CWnd::DestroyWindow();
+    // The frame usually goes from inside one of its own events (the close box, File > Exit in
+    // its menu): its window is hidden now and deleted once control is back in the event loop.
+    OnDestroy();
+    Detach();
+    w->hide();
+    w->deleteLater();
     if (wasMain) {
         if (CWinApp* app = AfxGetApp()) app->OnMainWindowDestroyed();
     }
-    return done;
+    return true;
 }
 
 void CFrameWnd::OnClose() {

@@ -2,7 +2,9 @@
 // the port closed with the window, the menu and toolbar layout, and the About box.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAction>
 #include <QHelpEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTest>
@@ -239,4 +241,35 @@ TEST(AboutBox, WithoutLanguageTextsShowsTheBuiltInChinese) {
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(caption, "关于 Radvex");
     EXPECT_EQ(product, "Radvex 1.0 版");
+}
+
+TEST(MainFrame, ExitFromItsOwnMenuAndTheCloseBoxEndTheWindowCleanly) {
+    for (const bool viaMenu : {true, false}) {
+        AppRun run;
+        ASSERT_TRUE(run.Start());
+        QPointer<QWidget> window = run.window();
+        if (viaMenu) {
+            QAction* exit = nullptr;
+            for (QAction* a : window->findChildren<QAction*>())
+                if (a->property("radvexCommandId").toUInt() == ID_APP_EXIT) exit = a;
+            ASSERT_NE(exit, nullptr);
+            exit->trigger();
+        } else {
+            window->close();
+        }
+        EXPECT_EQ(run.app()->m_pMainWnd, nullptr) << viaMenu;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << viaMenu;
+    }
+}
+
+TEST(MainFrame, CloseBoxKeepsTheWindowWhenTheSaveQuestionIsCancelled) {
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    run.frame()->GetActiveDocument()->SetModifiedFlag(true);
+    run.desktop().answers = {IDCANCEL};
+    run.window()->close();
+    EXPECT_EQ(run.desktop().boxes.size(), 1u);
+    EXPECT_NE(run.app()->m_pMainWnd, nullptr);
+    EXPECT_TRUE(run.frame()->IsWindow());
 }

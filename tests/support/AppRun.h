@@ -120,6 +120,8 @@ public:
     }
     void Stop() {
         app_.reset();
+        // Windows that went from inside their own events are deleted from the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
 
