@@ -8,7 +8,7 @@ const DialogTemplate& PortTemplate() {
         IDD_PORT,
         "Communication Port",
         DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-        137, 113,
+        137, 131,
         "MS Sans Serif", 8,
         {
             {IDC_PORT_GROUP, kClassButton, "通信端口", kChild | BS_GROUPBOX, 7, 11, 123, 73},
@@ -20,12 +20,12 @@ const DialogTemplate& PortTemplate() {
             {1006, kClassButton, "COM6", kRadio, 83, 37, 36, 10},
             {1007, kClassButton, "COM7", kRadio, 83, 52, 36, 10},
             {1008, kClassButton, "COM8", kRadio, 83, 67, 36, 10},
-            {1, kClassButton, "确定", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 21, 88,
+            {1, kClassButton, "确定", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 21, 106,
              40, 15},
-            {2, kClassButton, "取消", kChild | BS_PUSHBUTTON | WS_TABSTOP, 79, 88, 40, 15},
-            // Created hidden, under the OK button.
+            {2, kClassButton, "取消", kChild | BS_PUSHBUTTON | WS_TABSTOP, 79, 106, 40, 15},
+            // Created hidden; the dialog shows it when it opens, in its own row below the ports.
             {IDC_SEARCHCOM, kClassButton, "搜索端口", WS_CHILD | BS_AUTOCHECKBOX | WS_TABSTOP,
-             21, 90, 38, 10},
+             7, 90, 127, 10},
         }};
     return t;
 }

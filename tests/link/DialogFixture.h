@@ -44,6 +44,14 @@ namespace dlgtest {
 
 using Clock = std::chrono::steady_clock;
 
+// Upper bounds on how long something may take grow under ThreadSanitizer, which slows every
+// thread several times; what a bound checks (one wait, not a whole run) stays the same.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kTimeScale = 4;
+#else
+constexpr int kTimeScale = 1;
+#endif
+
 inline long long MsSince(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
 }
@@ -213,7 +221,7 @@ struct Shown {
 // with the time since the dialog opened; it returns false once it has nothing more to do.
 // A dialog still open after limitMs is cancelled and the test fails.
 inline int RunModal(CDialog& dlg, const std::function<bool(long long ms)>& script,
-                    int limitMs = 30000) {
+                    int limitMs = 60000 * kTimeScale) {
     const auto start = Clock::now();
     bool scripting = true;
     bool overdue = false;

@@ -73,7 +73,7 @@ TEST(TransferDlgStressTest, RepeatedCancelsAtRandomMomentsLeaveNothingBehind) {
                      std::to_string(leaveAfter) + " ms, way " + std::to_string(how));
         // A run may have finished before the user got to leave it; otherwise it was cancelled.
         EXPECT_TRUE(result == IDCANCEL || result == CTransferDlg::kRunEnded) << result;
-        if (leftAt >= 0 && closedAt - leftAt > 600) ++closedLate;
+        if (leftAt >= 0 && closedAt - leftAt > 600 * kTimeScale) ++closedLate;
         EXPECT_FALSE(dlg.IsWorkerRunning());
         EXPECT_FALSE(app.Port().IsOpen());
         EXPECT_EQ(ThreadCount(), threads);
@@ -85,7 +85,7 @@ TEST(TransferDlgStressTest, RepeatedCancelsAtRandomMomentsLeaveNothingBehind) {
         // A write stamps the identity record into the document, and a completed read fills it.
         if (dlg.isRead == 0 || result != IDCANCEL) before = app.Image();
     }
-    EXPECT_EQ(closedLate, 0) << "runs that took more than 600 ms to close after the user left";
+    EXPECT_EQ(closedLate, 0) << "runs that took too long to close after the user left";
 
     // The radio, the port and the record are all in order for a complete read.
     std::fill_n(app.Doc()->GetImage(), kRadioAreaSize, BYTE(0xFF));

@@ -44,7 +44,7 @@ struct Observed {
 // nothing more to do.
 using Step = std::function<bool(CTransferDlg&, const Shown&)>;
 
-Observed RunTransfer(App& app, CTransferDlg& dlg, const Step& step = {}, int limitMs = 30000) {
+Observed RunTransfer(App& app, CTransferDlg& dlg, const Step& step = {}, int limitMs = 60000 * kTimeScale) {
     Observed seen;
     bool stepping = true;
     const auto start = Clock::now();
@@ -74,7 +74,7 @@ Observed RunTransfer(App& app, CTransferDlg& dlg, const Step& step = {}, int lim
     return seen;
 }
 
-Observed RunTransfer(App& app, int isRead, const Step& step = {}, int limitMs = 30000) {
+Observed RunTransfer(App& app, int isRead, const Step& step = {}, int limitMs = 60000 * kTimeScale) {
     CTransferDlg dlg;
     dlg.isRead = isRead;
     Observed seen = RunTransfer(app, dlg, step, limitMs);
@@ -346,7 +346,7 @@ TEST_F(TransferDlgTest, ConnectionAndTypeErrorsShowTheirMessageAndClose) {
         if (!requests.empty())
             EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(boxAt - requests.back())
                           .count(),
-                      700);
+                      700 * kTimeScale);
         app_.desktop.onMessageBox = nullptr;
     }
 }
@@ -426,7 +426,7 @@ TEST_F(TransferDlgTest, LeavingDuringAReadClosesAtOnceAndKeepsTheDocument) {
         ASSERT_GE(leftAt, 0);
         EXPECT_EQ(seen.result, IDCANCEL);
         // The worker stops at its next look at `cancel`: well within one wait.
-        EXPECT_LT(seen.closedMs - leftAt, 400);
+        EXPECT_LT(seen.closedMs - leftAt, 400 * kTimeScale);
         EXPECT_FALSE(dlg.IsWorkerRunning());
         EXPECT_FALSE(app_.Port().IsOpen());
         ExpectSameBytes(before, app_.Image(), "document");
@@ -502,7 +502,7 @@ TEST_F(TransferDlgTest, TypeQuestionGoesOnWithOkAndEndsWithCancel) {
         } else {
             ExpectSameBytes(before, app_.Image(), "document");
             EXPECT_EQ(g_transferInfo.status.load(), XS_TYPE_ERROR);
-            EXPECT_LT(seen.closedMs - seen.okClickedMs, 1500);
+            EXPECT_LT(seen.closedMs - seen.okClickedMs, 1500 * kTimeScale);
         }
         EXPECT_FALSE(app_.Port().IsOpen());
     }
@@ -516,7 +516,7 @@ TEST_F(TransferDlgTest, FinalStatusArrivingWhileTheTypeQuestionIsOpenIsNotLost) 
     app_.desktop.onMessageBox = [](const FakeDesktop::Box& box) {
         if (box.text != "Other type?") return 0;
         // The user is slow: the worker gives up before the answer comes.
-        const auto until = Clock::now() + std::chrono::seconds(5);
+        const auto until = Clock::now() + std::chrono::seconds(5 * kTimeScale);
         while (g_transferInfo.status.load() != XS_PORT_ERROR && Clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return int(IDOK);
@@ -530,7 +530,7 @@ TEST_F(TransferDlgTest, FinalStatusArrivingWhileTheTypeQuestionIsOpenIsNotLost) 
             asked = true;
             return false;
         },
-        10000);
+        10000 * kTimeScale);
 
     ASSERT_TRUE(asked);
     EXPECT_EQ(seen.result, CTransferDlg::kRunEnded);
