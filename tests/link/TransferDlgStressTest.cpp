@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
 
 #include "DialogFixture.h"
@@ -46,6 +48,7 @@ TEST(TransferDlgStressTest, RepeatedCancelsAtRandomMomentsLeaveNothingBehind) {
 
     constexpr int kRuns = 40;
     int closedLate = 0;
+    long long slowest = 0;
     for (int run = 0; run < kRuns; ++run) {
         ASSERT_TRUE(platform::WritePrivateProfileString("setup", "com", "1", app.SettingPath()));
         CTransferDlg dlg;
@@ -73,6 +76,7 @@ TEST(TransferDlgStressTest, RepeatedCancelsAtRandomMomentsLeaveNothingBehind) {
                      std::to_string(leaveAfter) + " ms, way " + std::to_string(how));
         // A run may have finished before the user got to leave it; otherwise it was cancelled.
         EXPECT_TRUE(result == IDCANCEL || result == CTransferDlg::kRunEnded) << result;
+        if (leftAt >= 0) slowest = std::max(slowest, closedAt - leftAt);
         if (leftAt >= 0 && closedAt - leftAt > 600 * kTimeScale) ++closedLate;
         EXPECT_FALSE(dlg.IsWorkerRunning());
         EXPECT_FALSE(app.Port().IsOpen());
@@ -86,6 +90,7 @@ TEST(TransferDlgStressTest, RepeatedCancelsAtRandomMomentsLeaveNothingBehind) {
         if (dlg.isRead == 0 || result != IDCANCEL) before = app.Image();
     }
     EXPECT_EQ(closedLate, 0) << "runs that took too long to close after the user left";
+    std::printf("%d runs; the slowest closed %lld ms after the user left it\n", kRuns, slowest);
 
     // The radio, the port and the record are all in order for a complete read.
     std::fill_n(app.Doc()->GetImage(), kRadioAreaSize, BYTE(0xFF));
