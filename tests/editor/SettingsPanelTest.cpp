@@ -1,0 +1,236 @@
+#include "EditorFixture.h"
+
+#include <QCheckBox>
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QScrollArea>
+
+#include "platform/core/Profile.h"
+
+namespace {
+
+using SettingsPanel = EditorTest;
+
+std::string Selected(QComboBox* list) { return list->currentText().toStdString(); }
+
+bool Checked(CRadvexView* view, UINT id) {
+    auto* box = qobject_cast<QCheckBox*>(view->GetDlgItem(id)->Widget());
+    return box && box->isChecked();
+}
+
+// Picks entry index of a list as a user does: focus it and move with the arrow keys.
+void Pick(QComboBox* list, int index) {
+    list->setFocus();
+    QApplication::processEvents();
+    for (int steps = list->count(); steps > 0 && list->currentIndex() != index; --steps)
+        QTest::keyClick(list, list->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    QApplication::processEvents();
+}
+
+TEST_F(SettingsPanel, NewDocumentShowsTheFactorySettings) {
+    EXPECT_EQ(ListOf(view->m_cbSquelch)->currentIndex(), 3);
+    EXPECT_EQ(Selected(ListOf(view->m_cbSquelch)), "3");
+    EXPECT_EQ(ListOf(view->m_cbTxTimeout)->currentIndex(), 6);
+    EXPECT_EQ(Selected(ListOf(view->m_cbTxTimeout)), "180");
+    EXPECT_EQ(ListOf(view->m_cbVoice)->currentIndex(), 1);
+    EXPECT_EQ(ListOf(view->m_cbScanMode)->currentIndex(), 0);
+    EXPECT_TRUE(Checked(view, IDC_BATTERY_SAVE));
+    EXPECT_EQ(ListOf(view->m_cbFreqRange)->currentIndex(), 2);
+    EXPECT_EQ(Selected(ListOf(view->m_cbFreqRange)), "400-480 MHz");
+
+    // The hidden controls are filled too.
+    EXPECT_FALSE(Checked(view, IDC_BEEP));
+    EXPECT_EQ(Selected(ListOf(view->m_cbVoxLevel)), "1");
+    EXPECT_EQ(ListOf(view->m_cbSideKey1)->currentIndex(), 0);
+    EXPECT_EQ(ListOf(view->m_cbSideKey2)->currentIndex(), 0);
+    EXPECT_EQ(Selected(ListOf(view->m_cbFmFreq)), "87M0");
+    for (UINT id : {IDC_VOX, IDC_VOICE_FUNCTION, IDC_SCAN_FUNCTION, IDC_FM_RADIO})
+        EXPECT_FALSE(Checked(view, id)) << id;
+    EXPECT_EQ(view->m_edDtmfCode.GetWindowText(), "");
+
+    struct Counts {
+        CWnd* list;
+        int count;
+        const char* first;
+        const char* last;
+    };
+    const Counts counts[] = {
+        {&view->m_cbSquelch, 10, "0", "9"},       {&view->m_cbTxTimeout, 11, "Off", "300"},
+        {&view->m_cbVoxLevel, 5, "1", "5"},       {&view->m_cbFmFreq, 211, "87M0", "108M0"},
+        {&view->m_cbFreqRange, 5, "400-470 MHz", "350-390 MHz"},
+        {&view->m_cbSideKey1, 4, "Monitor", "TX power"},
+        {&view->m_cbScanMode, 2, "Carrier (CO)", "Time (TO)"},
+    };
+    for (const Counts& c : counts) {
+        QComboBox* list = ListOf(*c.list);
+        ASSERT_EQ(list->count(), c.count) << c.first;
+        EXPECT_EQ(list->itemText(0).toStdString(), c.first);
+        EXPECT_EQ(list->itemText(c.count - 1).toStdString(), c.last);
+    }
+    EXPECT_EQ(ListOf(view->m_cbFmFreq)->itemText(15).toStdString(), "88M5");
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(SettingsPanel, ControlsThisModelDoesNotExposeStayHiddenAndDisabled) {
+    const UINT hidden[] = {IDC_SIDEKEY1_LABEL, IDC_SIDEKEY1, IDC_SIDEKEY2_LABEL, IDC_SIDEKEY2,
+                           IDC_BEEP, IDC_FMFREQ_LABEL, IDC_FMFREQ, IDC_VOXLEVEL_LABEL,
+                           IDC_VOXLEVEL, IDC_VOX, IDC_VOICE_FUNCTION, IDC_SCAN_FUNCTION,
+                           IDC_FM_RADIO, IDC_DTMF_LABEL, IDC_DTMF};
+    for (UINT id : hidden) {
+        CWnd* w = view->GetDlgItem(id);
+        ASSERT_NE(w, nullptr) << id;
+        EXPECT_FALSE(w->IsWindowVisible()) << id;
+        EXPECT_FALSE(w->IsWindowEnabled()) << id;
+    }
+    const UINT shown[] = {IDC_MODEL_GROUP, IDC_FREQ_RANGE_LABEL, IDC_FREQ_RANGE,
+                          IDC_SQUELCH_LABEL, IDC_SQUELCH, IDC_TXTIMEOUT_LABEL, IDC_TXTIMEOUT,
+                          IDC_VOICE_LABEL, IDC_VOICE, IDC_SCANMODE_LABEL, IDC_SCANMODE,
+                          IDC_BATTERY_SAVE, IDC_GRID};
+    for (UINT id : shown) {
+        CWnd* w = view->GetDlgItem(id);
+        ASSERT_NE(w, nullptr) << id;
+        EXPECT_TRUE(w->IsWindowVisible()) << id;
+        EXPECT_TRUE(w->IsWindowEnabled()) << id;
+    }
+    // Labels come from the language file.
+    EXPECT_EQ(view->GetDlgItem(IDC_SQUELCH_LABEL)->GetWindowText(), "Squelch level");
+    EXPECT_EQ(view->GetDlgItem(IDC_BATTERY_SAVE)->GetWindowText(), "Battery saver");
+}
+
+TEST_F(SettingsPanel, ListChangesAreStoredAtOnce) {
+    struct Case {
+        CWnd* list;
+        int index;
+        int (CRadvexDoc::*get)() const;
+        int stored;
+    };
+    const Case cases[] = {
+        {&view->m_cbSquelch, 7, &CRadvexDoc::GetSquelchLevel, 7},
+        {&view->m_cbTxTimeout, 0, &CRadvexDoc::GetTxTimeout, 0},
+        {&view->m_cbVoice, 0, &CRadvexDoc::GetVoiceAnnunciation, 0},
+        {&view->m_cbScanMode, 1, &CRadvexDoc::GetScanMode, 1},
+    };
+    for (const Case& c : cases) {
+        doc->SetModifiedFlag(false);
+        Pick(ListOf(*c.list), c.index);
+        EXPECT_EQ((doc->*c.get)(), c.stored) << c.list->GetDlgCtrlID();
+        EXPECT_TRUE(doc->IsModified());
+    }
+}
+
+TEST_F(SettingsPanel, CheckBoxClickIsStoredAtOnce) {
+    auto* box = qobject_cast<QCheckBox*>(view->GetDlgItem(IDC_BATTERY_SAVE)->Widget());
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetBatterySave(), 0);
+    EXPECT_EQ(view->m_bBatterySave, 0);
+    EXPECT_TRUE(doc->IsModified());
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetBatterySave(), 1);
+    // Nothing else in the settings block moved.
+    EXPECT_EQ(doc->GetImage()[0x3C0], 0xFE);
+}
+
+TEST_F(SettingsPanel, ThreeVoiceEntriesStoreTheThirdAsBitOne) {
+    ASSERT_TRUE(platform::WritePrivateProfileString("VoiceAnnunciation", "2", "Off",
+                                                    m_dir + "/english.lang"));
+    doc->UpdateAllViews(nullptr);
+    QComboBox* voice = ListOf(view->m_cbVoice);
+    ASSERT_EQ(voice->count(), 3);
+    Pick(voice, 2);
+    EXPECT_EQ(doc->GetVoiceAnnunciation(), 1);
+    EXPECT_EQ(doc->GetImage()[0x3C7] & 0x04, 0x04);
+    doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(voice->currentIndex(), 1);
+}
+
+TEST_F(SettingsPanel, StoredValueBeyondAShorterListSelectsNothingAndStaysStored) {
+    doc->SetSideKey1(3);
+    ASSERT_TRUE(platform::WritePrivateProfileString("MonitorKey", "2", "", m_dir + "/english.lang"));
+    doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(ListOf(view->m_cbSideKey1)->count(), 2);
+    EXPECT_EQ(ListOf(view->m_cbSideKey1)->currentIndex(), -1);
+    EXPECT_EQ(doc->GetImage()[0x3C2], 3);
+}
+
+class BandChange : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        if (HasFatalFailure()) return;
+        Program(1, "435.125", "435.125", "67.0", "67.0");
+        m_image.assign(doc->GetImage(), doc->GetImage() + CRadvexDoc::kImageSize);
+    }
+    std::vector<BYTE> m_image;
+};
+
+TEST_F(BandChange, CancelPutsTheOldSelectionBack) {
+    desktop.answers = {IDCANCEL};
+    QComboBox* list = ListOf(view->m_cbFreqRange);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    QApplication::processEvents();
+    ASSERT_EQ(desktop.boxes.size(), 1u);
+    EXPECT_EQ(desktop.boxes[0].caption, "Confirm");
+    EXPECT_EQ(desktop.boxes[0].text.rfind("Changing the frequency range", 0), 0u);
+    EXPECT_EQ(desktop.boxes[0].type, unsigned(MB_OKCANCEL | MB_ICONEXCLAMATION));
+    EXPECT_EQ(desktop.boxes[0].owner, view);
+    EXPECT_EQ(list->currentIndex(), 2);
+    EXPECT_TRUE(std::equal(m_image.begin(), m_image.end(), doc->GetImage()));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(Cell(1, 1), "435.12500");
+}
+
+TEST_F(BandChange, OkClearsTheChannelsAndLoadsTheNewBand) {
+    desktop.answers = {IDOK};
+    Pick(ListOf(view->m_cbFreqRange), 1);
+    ASSERT_EQ(desktop.boxes.size(), 1u);
+    EXPECT_EQ(doc->FindModelIndex(), 1);
+    EXPECT_EQ(doc->GetLowerLimit(), 13600000);
+    EXPECT_EQ(doc->GetUpperLimit(), 17400000);
+    for (int n = 1; n <= 16; ++n) EXPECT_TRUE(doc->IsChannelEmpty(n)) << n;
+    EXPECT_EQ(doc->GetSquelchLevel(), 3);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ListOf(view->m_cbFreqRange)->currentIndex(), 1);
+    EXPECT_EQ(Cell(1, 1), "");
+    EXPECT_TRUE(ReadOnly(1, 2));
+    // The new band's limits apply to what is typed next.
+    EnterFrequency(1, 1, "145.5");
+    EXPECT_EQ(doc->GetFreqText(1, true), "145.50000");
+}
+
+TEST_F(BandChange, ReselectingTheCurrentBandAsksNothing) {
+    QComboBox* list = ListOf(view->m_cbFreqRange);
+    list->setFocus();
+    list->showPopup();
+    QApplication::processEvents();
+    QTest::keyClick(list->view(), Qt::Key_Return);  // the highlighted entry: the current band
+    QApplication::processEvents();
+    EXPECT_TRUE(desktop.boxes.empty());
+    EXPECT_EQ(list->currentIndex(), 2);
+    EXPECT_TRUE(std::equal(m_image.begin(), m_image.end(), doc->GetImage()));
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(SettingsPanel, FrameShrinksToTheFormOnlyAtTheFirstInitialUpdate) {
+    QWidget* window = frame->Widget();
+    const CSize form = view->GetFormSize();
+    // This frame has a menu but no tool or status bar, so 900 x 650 is larger than the form
+    // both ways: the frame lost the difference and the form's area is the form exactly.
+    auto* area = window->findChild<QScrollArea*>("formScroller");
+    ASSERT_NE(area, nullptr);
+    EXPECT_LT(window->width(), 900);
+    EXPECT_LT(window->height(), 650);
+    EXPECT_EQ(area->width(), form.cx);
+    EXPECT_EQ(area->height(), form.cy);
+
+    window->resize(1000, 700);
+    SkipClearFlag() = true;
+    ASSERT_NE(m_template->OpenDocumentFile(""), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(window->width(), 1000);
+    EXPECT_EQ(window->height(), 700);
+}
+
+}  // namespace
