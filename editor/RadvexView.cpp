@@ -342,7 +342,8 @@ void CRadvexView::OnFreqKillFocus() {
 }
 
 void CRadvexView::OnToneKillFocus() {
-    if (m_bCommitting || !m_cbTone.IsWindowVisible()) return;
+    // Opening the list hands the focus to the list's own drop-down; the edit goes on.
+    if (m_bCommitting || !m_cbTone.IsWindowVisible() || m_cbTone.GetDroppedState()) return;
     CommitScope scope(m_bCommitting);
     CRadvexDoc* doc = GetDocument();
     const int n = m_nEditRow;
@@ -375,6 +376,7 @@ void CRadvexView::OnOptionSelChange() {
 }
 
 void CRadvexView::OnOptionKillFocus() {
+    if (m_cbOption.GetDroppedState()) return;
     m_Grid.m_bEditing = false;
     m_cbOption.Hide();
 }

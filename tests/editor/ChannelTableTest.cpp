@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include <QAbstractItemView>
+
 #include "lang/LangString.h"
 #include "platform/gui/SysInfo.h"
 
@@ -436,6 +438,59 @@ TEST_F(ChannelTable, LanguageChangeRewritesTextsWithoutRebuildingTheGrid) {
     Press(Qt::Key_Return);
     EXPECT_EQ(ToneWord(1, false), 0xFFFF);
     EXPECT_EQ(Cell(1, 4), "关");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChannelTable, ToneListOpenedWithTheMouseStoresTheClickedEntry) {
+    Program(1, "435", "435");
+    ClickCell(1, 4);
+    QComboBox* list = ToneList();
+    ASSERT_TRUE(view->m_cbTone.IsWindowVisible());
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->rect().center());
+    QApplication::processEvents();
+    ASSERT_TRUE(view->m_cbTone.IsWindowVisible()) << "opening the list ended the edit";
+    QAbstractItemView* popup = list->view();
+    ASSERT_TRUE(popup->isVisible());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);  // the list ignores a hasty click
+    const QModelIndex entry = popup->model()->index(4, 0);  // 67.0
+    popup->scrollTo(entry);
+    const QPoint at(popup->viewport()->width() / 2, popup->visualRect(entry).center().y());
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(list->currentText().toStdString(), "67.0");
+    EXPECT_TRUE(view->m_cbTone.IsWindowVisible());  // still editing until the focus leaves
+    Press(Qt::Key_Return);
+    EXPECT_EQ(doc->GetToneText(1, false), "67.0");
+    EXPECT_EQ(Cell(1, 4), "67.0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChannelTable, OptionListOpenedWithTheMouseStoresTheClickedEntry) {
+    Program(2, "435", "435");
+    ClickCell(2, 7);
+    QComboBox* list = OptionList();
+    ASSERT_TRUE(view->m_cbOption.IsWindowVisible());
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->rect().center());
+    QApplication::processEvents();
+    ASSERT_TRUE(view->m_cbOption.IsWindowVisible()) << "opening the list ended the edit";
+    QAbstractItemView* popup = list->view();
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint at(popup->viewport()->width() / 2,
+                    popup->visualRect(popup->model()->index(0, 0)).center().y());  // Low
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetHighPower(2), 0);
+    EXPECT_EQ(Cell(2, 7), "Low");
+    EXPECT_TRUE(doc->IsModified());
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(view->m_cbOption.IsWindowVisible());
 }
 
 }  // namespace
