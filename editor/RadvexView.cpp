@@ -12,6 +12,7 @@
 #include "platform/core/Desktop.h"
 #include "platform/core/Profile.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/DropDownList.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/SysInfo.h"
 #include "radio/RadvexDoc.h"
@@ -150,6 +151,11 @@ void CRadvexView::OnInitialUpdate() {
     m_edFreq.SetOwner(&m_Grid);
     m_cbTone.SetOwner(&m_Grid);
     m_cbOption.SetOwner(&m_Grid);
+    for (CComboBox* list : {&m_cbVoxLevel, &m_cbScanMode, &m_cbFmFreq, &m_cbSideKey2,
+                            &m_cbTxTimeout, &m_cbSideKey1, &m_cbSquelch, &m_cbVoice,
+                            &m_cbFreqRange, static_cast<CComboBox*>(&m_cbOption),
+                            static_cast<CComboBox*>(&m_cbTone)})
+        UseDropDownList(*list);
 }
 
 void CRadvexView::OnUpdate(DocumentView* sender, LPARAM hint) {
