@@ -1,0 +1,163 @@
+// The form view's two costs that a user feels: one full refresh of the view (what a new
+// document, a file load, a radio read, a band or language change runs: settings panel, the
+// sixteen channels of the table, the tone list) and one commit of an edited cell (a frequency
+// typed into a channel in use, with the transmit frequency following). Each figure is per call,
+// in wall time and in this thread's CPU time, and as a multiple of one look-up in the language
+// file measured in the same run, since the refresh reads every text afresh from that file.
+#include <QApplication>
+#include <QLineEdit>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/AppPaths.h"
+#include "app/AppState.h"
+#include "editor/RadvexView.h"
+#include "lang/LangString.h"
+#include "platform/core/ProgramDir.h"
+#include "platform/gui/DocTemplate.h"
+#include "platform/gui/FrameWnd.h"
+#include "radio/RadvexDoc.h"
+#include "res/Resource.h"
+
+namespace {
+
+double CpuMicros() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+double WallMicros() {
+    return std::chrono::duration<double, std::micro>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A program folder with the shipped settings and English texts, and a document of sixteen
+// channels in use shown in the form.
+class Form {
+public:
+    Form() {
+        char pattern[] = "/tmp/radvex-bench-XXXXXX";
+        if (!mkdtemp(pattern)) std::abort();
+        m_dir = pattern;
+        namespace fs = std::filesystem;
+        const fs::path data = fs::path(RADVEX_SOURCE_DIR) / "data";
+        for (const char* name : {"setting.ini", "english.lang"})
+            fs::copy_file(data / name, fs::path(m_dir) / name);
+        platform::SetProgramDirectoryOverride(m_dir);
+        if (!SetupPaths()) std::abort();
+        SetLanguagePath(m_dir + "/english.lang");
+        m_template = CSingleDocTemplate::Make<CRadvexDoc, CFrameWnd, CRadvexView>(IDR_MAINFRAME);
+        SkipClearFlag() = true;
+        if (!m_template->OpenDocumentFile("")) std::abort();
+        doc = static_cast<CRadvexDoc*>(m_template->GetDocument());
+        view = dynamic_cast<CRadvexView*>(m_template->GetFrame()->GetActiveView());
+        const char* tones[4] = {"67.0", "D023N", "88.5", "D754I"};
+        for (int n = 1; n <= 16; ++n) {
+            const std::string f = std::to_string(400 + n) + ".125";
+            doc->SetFreqText(n, true, f);
+            doc->SetFreqText(n, false, f);
+            doc->SetToneText(n, true, tones[n % 4]);
+            doc->SetToneText(n, false, tones[(n + 1) % 4]);
+        }
+        doc->UpdateAllViews(nullptr);
+        QWidget* window = m_template->GetFrame()->Widget();
+        QApplication::setActiveWindow(window);
+        for (int i = 0; i < 20 && !window->isActiveWindow(); ++i) QApplication::processEvents();
+    }
+    ~Form() {
+        m_template.reset();
+        platform::SetProgramDirectoryOverride("");
+        std::filesystem::remove_all(m_dir);
+    }
+    CRadvexDoc* doc = nullptr;
+    CRadvexView* view = nullptr;
+
+private:
+    std::string m_dir;
+    std::unique_ptr<CSingleDocTemplate> m_template;
+};
+
+Form& TheForm() {
+    static Form form;
+    return form;
+}
+
+double LookupMicros() {
+    double best = 1e18;
+    for (int round = 0; round < 5; ++round) {
+        const double start = WallMicros();
+        for (int i = 0; i < 50; ++i) benchmark::DoNotOptimize(LangString("IDS_WIDE"));
+        best = std::min(best, (WallMicros() - start) / 50);
+    }
+    return best;
+}
+
+void Report(benchmark::State& state, double wall, double cpu) {
+    const double n = double(state.iterations());
+    const double lookup = LookupMicros();
+    state.counters["wall_us"] = wall / n;
+    state.counters["cpu_us"] = cpu / n;
+    state.counters["lookup_us"] = lookup;
+    state.counters["in_lookups"] = wall / n / lookup;
+}
+
+void BM_FullViewRefresh(benchmark::State& state) {
+    Form& form = TheForm();
+    double wall = 0, cpu = 0;
+    for (auto _ : state) {
+        const double w0 = WallMicros(), c0 = CpuMicros();
+        form.view->OnUpdate(nullptr, 0);
+        const double w = WallMicros() - w0;
+        cpu += CpuMicros() - c0;
+        wall += w;
+        state.SetIterationTime(w / 1e6);
+    }
+    Report(state, wall, cpu);
+}
+
+// A frequency typed over channel 5's receive frequency (both equal, so the transmit frequency
+// follows), committed by the focus going back to the grid.
+void BM_FrequencyCellCommit(benchmark::State& state) {
+    Form& form = TheForm();
+    CRadvexView* view = form.view;
+    auto* editor = qobject_cast<QLineEdit*>(view->m_edFreq.Widget());
+    double wall = 0, cpu = 0;
+    int i = 0;
+    for (auto _ : state) {
+        view->m_Grid.SetFocus();
+        view->m_Grid.EditCell(5, 1);
+        editor->setText((i++ % 2) ? "435.125" : "436.25");
+        const double w0 = WallMicros(), c0 = CpuMicros();
+        view->m_Grid.SetFocus();
+        const double w = WallMicros() - w0;
+        cpu += CpuMicros() - c0;
+        wall += w;
+        state.SetIterationTime(w / 1e6);
+        if (view->m_edFreq.IsWindowVisible() || form.doc->GetFreqText(5, false).empty()) {
+            state.SkipWithError("the edit was not committed");
+            break;
+        }
+    }
+    Report(state, wall, cpu);
+}
+
+BENCHMARK(BM_FullViewRefresh)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrequencyCellCommit)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
