@@ -13,6 +13,7 @@
 #include "platform/core/Profile.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/DropDownList.h"
+#include "platform/gui/FormFit.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/SysInfo.h"
 #include "radio/RadvexDoc.h"
@@ -143,7 +144,7 @@ void CRadvexView::OnInitialUpdate() {
     if (!m_bFrameFitted) {
         if (CFrameWnd* frame = GetParentFrame()) {
             frame->RecalcLayout();
-            ResizeParentToFit(true);
+            ShrinkParentToForm(*this);
         }
         m_bFrameFitted = true;
     }

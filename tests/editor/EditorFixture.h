@@ -26,10 +26,13 @@
 #include "support/FakeDesktop.h"
 
 class TestFrame : public CFrameWnd {
+public:
+    static inline CSize s_size{900, 650};  // the main window's size before the form fits it
+
 protected:
     int OnCreate() override {
         if (CFrameWnd::OnCreate() == -1) return -1;
-        SetWindowPos(0, 0, 900, 650);
+        SetWindowPos(0, 0, s_size.cx, s_size.cy);
         return 0;
     }
 };

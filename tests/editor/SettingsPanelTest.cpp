@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "platform/core/Profile.h"
 
@@ -231,6 +232,25 @@ TEST_F(SettingsPanel, FrameShrinksToTheFormOnlyAtTheFirstInitialUpdate) {
     QApplication::processEvents();
     EXPECT_EQ(window->width(), 1000);
     EXPECT_EQ(window->height(), 700);
+}
+
+TEST_F(SettingsPanel, FrameTooLowForTheFormKeepsRoomForTheScrollBar) {
+    TestFrame::s_size = CSize(900, 450);
+    auto other = CSingleDocTemplate::Make<CRadvexDoc, TestFrame, CRadvexView>(IDR_MAINFRAME);
+    SkipClearFlag() = true;
+    CDocument* second = other->OpenDocumentFile("");
+    TestFrame::s_size = CSize(900, 650);
+    ASSERT_NE(second, nullptr);
+    QWidget* window = other->GetFrame()->Widget();
+    QApplication::processEvents();
+    auto* area = window->findChild<QScrollArea*>("formScroller");
+    ASSERT_NE(area, nullptr);
+    const CSize form = static_cast<CRadvexView*>(other->GetFrame()->GetActiveView())->GetFormSize();
+    EXPECT_EQ(window->height(), 450);
+    EXPECT_LT(window->width(), 900);
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(area->viewport()->width(), form.cx);
 }
 
 }  // namespace
