@@ -4,10 +4,10 @@
 // typed into a channel in use, with the transmit frequency following). Each figure is per call,
 // in wall time and in this thread's CPU time, and as a multiple of one look-up in the language
 // file measured in the same run, since the refresh reads every text afresh from that file.
-#include <QApplication>
-#include <QLineEdit>
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>

@@ -98,11 +98,11 @@ CRadvexView::CRadvexView() : CFormView(IDD_RADVEX_FORM) {
     m_commands.On(IDC_OPTION_COMBO, CBN_SELCHANGE, [this] { OnOptionSelChange(); });
     m_commands.On(IDC_OPTION_COMBO, CBN_KILLFOCUS, [this] { OnOptionKillFocus(); });
     m_commands.On(IDC_FREQ_RANGE, CBN_SELCHANGE, [this] { OnFreqRangeChange(); });
-    for (UINT id : {IDC_VOICE, IDC_SQUELCH, IDC_SIDEKEY1, IDC_SIDEKEY2, IDC_TXTIMEOUT,
-                    IDC_VOXLEVEL, IDC_SCANMODE, IDC_FMFREQ})
+    for (UINT id : {IDC_VOICE, IDC_SQUELCH, IDC_SIDEKEY1, IDC_SIDEKEY2, IDC_TXTIMEOUT, IDC_VOXLEVEL,
+                    IDC_SCANMODE, IDC_FMFREQ})
         m_commands.On(id, CBN_SELCHANGE, [this, id] { OnListSelChange(id); });
-    for (UINT id : {IDC_BEEP, IDC_BATTERY_SAVE, IDC_VOX, IDC_VOICE_FUNCTION, IDC_SCAN_FUNCTION,
-                    IDC_FM_RADIO})
+    for (UINT id :
+         {IDC_BEEP, IDC_BATTERY_SAVE, IDC_VOX, IDC_VOICE_FUNCTION, IDC_SCAN_FUNCTION, IDC_FM_RADIO})
         m_commands.On(id, BN_CLICKED, [this, id] { OnCheckClicked(id); });
     m_commands.On(IDC_DTMF, EN_KILLFOCUS, [this] { OnDtmfKillFocus(); });
 }
@@ -152,10 +152,10 @@ void CRadvexView::OnInitialUpdate() {
     m_edFreq.SetOwner(&m_Grid);
     m_cbTone.SetOwner(&m_Grid);
     m_cbOption.SetOwner(&m_Grid);
-    for (CComboBox* list : {&m_cbVoxLevel, &m_cbScanMode, &m_cbFmFreq, &m_cbSideKey2,
-                            &m_cbTxTimeout, &m_cbSideKey1, &m_cbSquelch, &m_cbVoice,
-                            &m_cbFreqRange, static_cast<CComboBox*>(&m_cbOption),
-                            static_cast<CComboBox*>(&m_cbTone)})
+    for (CComboBox* list :
+         {&m_cbVoxLevel, &m_cbScanMode, &m_cbFmFreq, &m_cbSideKey2, &m_cbTxTimeout, &m_cbSideKey1,
+          &m_cbSquelch, &m_cbVoice, &m_cbFreqRange, static_cast<CComboBox*>(&m_cbOption),
+          static_cast<CComboBox*>(&m_cbTone)})
         UseDropDownList(*list);
 }
 
@@ -282,7 +282,12 @@ void CRadvexView::OnGridBeginEdit(GridNotify* notify, LRESULT* result) {
             m_Grid.m_bEditing = true;
             m_cbTone.ShowAt(rect.left, rect.top, rect.right, rect.bottom, text);
             break;
-        case 5: case 6: case 7: case 8: case 9: case 10: {
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10: {
             m_Grid.m_bEditing = true;
             const OptionColumn& option = OptionOf(m_nEditCol);
             m_cbOption.ResetContent();
@@ -434,15 +439,32 @@ void CRadvexView::OnListSelChange(UINT id) {
     if (!list) return;
     const int index = list->GetCurSel();
     switch (id) {
-        case IDC_VOICE: doc->SetVoiceAnnunciation(index); break;
-        case IDC_SQUELCH: doc->SetSquelchLevel(index); break;
-        case IDC_SIDEKEY1: doc->SetSideKey1(index); break;
-        case IDC_TXTIMEOUT: doc->SetTxTimeout(index); break;
-        case IDC_VOXLEVEL: doc->SetVoxLevel(index); break;
-        case IDC_SIDEKEY2: doc->SetSideKey2(index); break;
-        case IDC_FMFREQ: doc->SetFmFreqIndex(index); break;
-        case IDC_SCANMODE: doc->SetScanMode(index); break;
-        default: return;
+        case IDC_VOICE:
+            doc->SetVoiceAnnunciation(index);
+            break;
+        case IDC_SQUELCH:
+            doc->SetSquelchLevel(index);
+            break;
+        case IDC_SIDEKEY1:
+            doc->SetSideKey1(index);
+            break;
+        case IDC_TXTIMEOUT:
+            doc->SetTxTimeout(index);
+            break;
+        case IDC_VOXLEVEL:
+            doc->SetVoxLevel(index);
+            break;
+        case IDC_SIDEKEY2:
+            doc->SetSideKey2(index);
+            break;
+        case IDC_FMFREQ:
+            doc->SetFmFreqIndex(index);
+            break;
+        case IDC_SCANMODE:
+            doc->SetScanMode(index);
+            break;
+        default:
+            return;
     }
     doc->SetModifiedFlag(true);
 }
@@ -451,13 +473,26 @@ void CRadvexView::OnCheckClicked(UINT id) {
     CRadvexDoc* doc = GetDocument();
     UpdateData(true);
     switch (id) {
-        case IDC_BEEP: doc->SetBeep(m_bBeep); break;
-        case IDC_BATTERY_SAVE: doc->SetBatterySave(m_bBatterySave); break;
-        case IDC_VOX: doc->SetVox(m_bVox); break;
-        case IDC_VOICE_FUNCTION: doc->SetVoiceFunction(m_bVoiceFunction); break;
-        case IDC_SCAN_FUNCTION: doc->SetScanFunction(m_bScanFunction); break;
-        case IDC_FM_RADIO: doc->SetFmRadio(m_bFmRadio); break;
-        default: return;
+        case IDC_BEEP:
+            doc->SetBeep(m_bBeep);
+            break;
+        case IDC_BATTERY_SAVE:
+            doc->SetBatterySave(m_bBatterySave);
+            break;
+        case IDC_VOX:
+            doc->SetVox(m_bVox);
+            break;
+        case IDC_VOICE_FUNCTION:
+            doc->SetVoiceFunction(m_bVoiceFunction);
+            break;
+        case IDC_SCAN_FUNCTION:
+            doc->SetScanFunction(m_bScanFunction);
+            break;
+        case IDC_FM_RADIO:
+            doc->SetFmRadio(m_bFmRadio);
+            break;
+        default:
+            return;
     }
     doc->SetModifiedFlag(true);
 }
@@ -476,9 +511,9 @@ void CRadvexView::OnDtmfKillFocus() {
 void CRadvexView::OnFreqRangeChange() {
     CRadvexDoc* doc = GetDocument();
     if (m_cbFreqRange.GetCurSel() == doc->FindModelIndex()) return;
-    const int answer = platform::TheDesktop().MessageBox(
-        LangString("IDS_CONFIRM_FREQ"), LangString("IDS_CONFIRM"),
-        MB_OKCANCEL | MB_ICONEXCLAMATION, this);
+    const int answer =
+        platform::TheDesktop().MessageBox(LangString("IDS_CONFIRM_FREQ"), LangString("IDS_CONFIRM"),
+                                          MB_OKCANCEL | MB_ICONEXCLAMATION, this);
     if (answer != IDOK) {
         m_cbFreqRange.SetCurSel(doc->FindModelIndex());
         return;

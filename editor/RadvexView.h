@@ -35,27 +35,27 @@ public:
     // The settings panel.
     void FillSettings();
 
-    CComboBox m_cbVoxLevel;     // 1042
-    CComboBox m_cbScanMode;     // 1048
-    CComboBox m_cbFmFreq;       // 1046
-    CComboBox m_cbSideKey2;     // 1044
-    CDtmfEdit m_edDtmfCode;     // 1040
-    CComboBox m_cbTxTimeout;    // 1036
-    CComboBox m_cbSideKey1;     // 1034
-    CComboBox m_cbSquelch;      // 1032
-    CComboBox m_cbVoice;        // 1026
-    CComboBox m_cbFreqRange;    // 1022
-    CFreqEdit m_edFreq;         // 1017
-    COptionCombo m_cbOption;    // 1018
-    CToneCombo m_cbTone;        // 1019
-    CGridCtrl m_Grid;           // 1016
-    int m_bBeep = 0;            // 1023
-    int m_bBatterySave = 0;     // 1024
-    int m_bFmRadio = 0;         // 1030
-    int m_bScanFunction = 0;    // 1029
-    int m_bVoiceFunction = 0;   // 1028
-    int m_bVox = 0;             // 1027
-    int m_nEditRow = 0;         // the cell being edited, or last edited
+    CComboBox m_cbVoxLevel;    // 1042
+    CComboBox m_cbScanMode;    // 1048
+    CComboBox m_cbFmFreq;      // 1046
+    CComboBox m_cbSideKey2;    // 1044
+    CDtmfEdit m_edDtmfCode;    // 1040
+    CComboBox m_cbTxTimeout;   // 1036
+    CComboBox m_cbSideKey1;    // 1034
+    CComboBox m_cbSquelch;     // 1032
+    CComboBox m_cbVoice;       // 1026
+    CComboBox m_cbFreqRange;   // 1022
+    CFreqEdit m_edFreq;        // 1017
+    COptionCombo m_cbOption;   // 1018
+    CToneCombo m_cbTone;       // 1019
+    CGridCtrl m_Grid;          // 1016
+    int m_bBeep = 0;           // 1023
+    int m_bBatterySave = 0;    // 1024
+    int m_bFmRadio = 0;        // 1030
+    int m_bScanFunction = 0;   // 1029
+    int m_bVoiceFunction = 0;  // 1028
+    int m_bVox = 0;            // 1027
+    int m_nEditRow = 0;        // the cell being edited, or last edited
     int m_nEditCol = 0;
 
     // Printing: the settings and the channels in use (RadvexViewPrint.cpp).

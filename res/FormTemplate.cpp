@@ -14,8 +14,10 @@ const DialogTemplate& FormTemplate() {
         IDD_RADVEX_FORM,
         "",
         WS_CHILD,
-        569, 366,
-        "MS Sans Serif", 8,
+        569,
+        366,
+        "MS Sans Serif",
+        8,
         {
             {IDC_MODEL_GROUP, kClassButton, "机型信息", kShown | BS_GROUPBOX, 9, 9, 179, 49},
             {IDC_FREQ_RANGE_LABEL, kClassStatic, "频率范围", kShown | SS_LEFT, 19, 32, 52, 8},

@@ -4,7 +4,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-
 #include <algorithm>
 
 #include "platform/gui/FormView.h"

@@ -1,7 +1,6 @@
-#include "EditorFixture.h"
-
 #include <QAbstractItemView>
 
+#include "EditorFixture.h"
 #include "lang/LangString.h"
 #include "platform/gui/SysInfo.h"
 
@@ -88,11 +87,11 @@ TEST_F(ChannelTable, TransmitFrequencyFollowsTheReceiveFrequencyOnlyWhileEqual) 
     };
     const Step steps[] = {
         {1, "145.5", "145.50000", "145.50000"},
-        {1, "146", "146.00000", "146.00000"},      // equal: both change
+        {1, "146", "146.00000", "146.00000"},       // equal: both change
         {3, "147.0125", "146.00000", "147.01250"},  // the transmit side alone
-        {1, "148", "148.00000", "147.01250"},      // no longer equal: only the receive side
+        {1, "148", "148.00000", "147.01250"},       // no longer equal: only the receive side
         {3, "148", "148.00000", "148.00000"},
-        {1, "149.1", "149.10000", "149.10000"},    // equal again: follows again
+        {1, "149.1", "149.10000", "149.10000"},  // equal again: follows again
     };
     for (const Step& s : steps) {
         EnterFrequency(1, s.col, s.typed);
@@ -111,7 +110,7 @@ TEST_F(ChannelTable, FrequenciesOutsideTheBandBecomeTheNearestLimit) {
         const char* stored;
     };
     const Case cases[] = {
-        {1, "999", "480.00000"}, {1, "1", "400.00000"},       {1, "480.00001", "480.00000"},
+        {1, "999", "480.00000"},    {1, "1", "400.00000"},   {1, "480.00001", "480.00000"},
         {3, "399.99", "400.00000"}, {3, "500", "480.00000"}, {1, "435.0031", "435.00500"},
     };
     for (const Case& c : cases) {
@@ -141,12 +140,12 @@ TEST_F(ChannelTable, ClearingTheReceiveFrequencyEmptiesTheChannelWithTheOptionDe
     EXPECT_EQ(doc->GetFreqText(4, false), "");
     EXPECT_EQ(ToneWord(4, true), 0xFFFF);
     EXPECT_EQ(ToneWord(4, false), 0xFFFF);
-    EXPECT_EQ(doc->GetOption5(4), 0);     // Yes
-    EXPECT_EQ(doc->GetNarrow(4), 0);      // Wide
-    EXPECT_EQ(doc->GetHighPower(4), 1);   // High
-    EXPECT_EQ(doc->GetOption8(4), 1);     // No
-    EXPECT_EQ(doc->GetOption9(4), 1);     // No
-    EXPECT_EQ(doc->GetOption10(4), 1);    // No
+    EXPECT_EQ(doc->GetOption5(4), 0);    // Yes
+    EXPECT_EQ(doc->GetNarrow(4), 0);     // Wide
+    EXPECT_EQ(doc->GetHighPower(4), 1);  // High
+    EXPECT_EQ(doc->GetOption8(4), 1);    // No
+    EXPECT_EQ(doc->GetOption9(4), 1);    // No
+    EXPECT_EQ(doc->GetOption10(4), 1);   // No
     EXPECT_TRUE(doc->IsModified());
     for (int c = 1; c <= 10; ++c) EXPECT_EQ(Cell(4, c), "") << c;
     EXPECT_FALSE(ReadOnly(4, 1));
@@ -331,8 +330,8 @@ TEST_F(ChannelTable, AToneNoEntryMatchesIsKeptUnlessAnotherIsChosen) {
         int col;
         Qt::Key key;
     };
-    for (const Case& c : {Case{2, Qt::Key_Escape}, Case{2, Qt::Key_Return},
-                          Case{2, Qt::Key_Tab}, Case{4, Qt::Key_Escape}, Case{4, Qt::Key_Return}}) {
+    for (const Case& c : {Case{2, Qt::Key_Escape}, Case{2, Qt::Key_Return}, Case{2, Qt::Key_Tab},
+                          Case{4, Qt::Key_Escape}, Case{4, Qt::Key_Return}}) {
         ClickCell(1, c.col);
         ASSERT_TRUE(view->m_cbTone.IsWindowVisible());
         EXPECT_EQ(ToneList()->count(), 270);
@@ -408,7 +407,7 @@ TEST_F(ChannelTable, EscapeInTheOptionListLeavesWhatWasStored) {
     EXPECT_EQ(doc->GetNarrow(3), 1);
     Press(Qt::Key_Escape);
     EXPECT_EQ(OptionList()->currentText().toStdString(), "Wide");  // the list went back
-    EXPECT_EQ(doc->GetNarrow(3), 1);                              // the store stays
+    EXPECT_EQ(doc->GetNarrow(3), 1);                               // the store stays
     EXPECT_EQ(Cell(3, 6), "Narrow");
     EXPECT_FALSE(view->m_cbOption.IsWindowVisible());
 }
@@ -455,7 +454,7 @@ TEST_F(ChannelTable, ToneListOpenedWithTheMouseStoresTheClickedEntry) {
     QAbstractItemView* popup = list->view();
     ASSERT_TRUE(popup->isVisible());
     QTest::qWait(QApplication::doubleClickInterval() + 50);  // the list ignores a hasty click
-    const QModelIndex entry = popup->model()->index(4, 0);  // 67.0
+    const QModelIndex entry = popup->model()->index(4, 0);   // 67.0
     popup->scrollTo(entry);
     const QPoint at(popup->viewport()->width() / 2, popup->visualRect(entry).center().y());
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, Qt::NoModifier, at);

@@ -2,13 +2,13 @@
 // A program folder of its own (setting.ini and both language files from data/), a new document
 // opened through the single-document template with a 900 x 650 frame, and helpers that drive the
 // form as a user does: click a cell, type, press keys, pick list entries.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdlib>
 #include <filesystem>

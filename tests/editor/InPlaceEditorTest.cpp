@@ -1,5 +1,4 @@
 #include "EditorFixture.h"
-
 #include "editor/DtmfEdit.h"
 #include "editor/FreqEdit.h"
 
@@ -14,11 +13,10 @@ TEST_F(InPlaceEditor, FrequencyEditorTakesDigitsAndOneFullStop) {
         const char* text;
     };
     const Case cases[] = {
-        {"435.12.5", "435.125"},      // the second full stop is dropped
-        {"4a3-5 ,x1", "4351"},        // letters, signs, blanks and commas are dropped
+        {"435.12.5", "435.125"},       // the second full stop is dropped
+        {"4a3-5 ,x1", "4351"},         // letters, signs, blanks and commas are dropped
         {"145.1234567", "145.12345"},  // the tenth character is refused
-        {"1234567890", "123456789"},
-        {".5", ".5"},
+        {"1234567890", "123456789"},  {".5", ".5"},
     };
     for (const Case& c : cases) {
         ClickCell(1, 1);
@@ -76,9 +74,9 @@ TEST(FreqEditKeys, FilterTable) {
         bool passes;
     };
     const Case cases[] = {
-        {'0', "", true},   {'9', "435", true},  {VK_BACK, "435.1", true}, {'.', "435", true},
-        {'.', "435.", false}, {'.', ".", false}, {'a', "", false},       {'-', "", false},
-        {' ', "", false},  {'\r', "", false},    {0x1B, "", false},       {0x7F, "", false},
+        {'0', "", true},      {'9', "435", true}, {VK_BACK, "435.1", true}, {'.', "435", true},
+        {'.', "435.", false}, {'.', ".", false},  {'a', "", false},         {'-', "", false},
+        {' ', "", false},     {'\r', "", false},  {0x1B, "", false},        {0x7F, "", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CFreqEdit::IsFreqChar(c.ch, c.text), c.passes) << c.ch << " after " << c.text;
@@ -150,7 +148,7 @@ TEST_F(InPlaceEditor, ToneListHoldsEveryChoiceInOrder) {
         int index;
         const char* text;
     };
-    const Entry entries[] = {{0, "Off"},     {1, "56.0"},    {4, "67.0"},  {56, "260.0"},
+    const Entry entries[] = {{0, "Off"},     {1, "56.0"},    {4, "67.0"},    {56, "260.0"},
                              {57, "D023N"},  {161, "D754N"}, {162, "     "}, {163, "D023I"},
                              {267, "D754I"}, {268, "     "}};
     for (const Entry& e : entries) EXPECT_EQ(list->itemText(e.index).toStdString(), e.text);

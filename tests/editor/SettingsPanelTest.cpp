@@ -1,11 +1,10 @@
-#include "EditorFixture.h"
-
-#include <QCheckBox>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "EditorFixture.h"
 #include "platform/core/Profile.h"
 
 namespace {
@@ -56,8 +55,10 @@ TEST_F(SettingsPanel, NewDocumentShowsTheFactorySettings) {
         const char* last;
     };
     const Counts counts[] = {
-        {&view->m_cbSquelch, 10, "0", "9"},       {&view->m_cbTxTimeout, 11, "Off", "300"},
-        {&view->m_cbVoxLevel, 5, "1", "5"},       {&view->m_cbFmFreq, 211, "87M0", "108M0"},
+        {&view->m_cbSquelch, 10, "0", "9"},
+        {&view->m_cbTxTimeout, 11, "Off", "300"},
+        {&view->m_cbVoxLevel, 5, "1", "5"},
+        {&view->m_cbFmFreq, 211, "87M0", "108M0"},
         {&view->m_cbFreqRange, 5, "400-470 MHz", "350-390 MHz"},
         {&view->m_cbSideKey1, 4, "Monitor", "TX power"},
         {&view->m_cbScanMode, 2, "Carrier (CO)", "Time (TO)"},
@@ -73,20 +74,20 @@ TEST_F(SettingsPanel, NewDocumentShowsTheFactorySettings) {
 }
 
 TEST_F(SettingsPanel, ControlsThisModelDoesNotExposeStayHiddenAndDisabled) {
-    const UINT hidden[] = {IDC_SIDEKEY1_LABEL, IDC_SIDEKEY1, IDC_SIDEKEY2_LABEL, IDC_SIDEKEY2,
-                           IDC_BEEP, IDC_FMFREQ_LABEL, IDC_FMFREQ, IDC_VOXLEVEL_LABEL,
-                           IDC_VOXLEVEL, IDC_VOX, IDC_VOICE_FUNCTION, IDC_SCAN_FUNCTION,
-                           IDC_FM_RADIO, IDC_DTMF_LABEL, IDC_DTMF};
+    const UINT hidden[] = {
+        IDC_SIDEKEY1_LABEL, IDC_SIDEKEY1,      IDC_SIDEKEY2_LABEL, IDC_SIDEKEY2,   IDC_BEEP,
+        IDC_FMFREQ_LABEL,   IDC_FMFREQ,        IDC_VOXLEVEL_LABEL, IDC_VOXLEVEL,   IDC_VOX,
+        IDC_VOICE_FUNCTION, IDC_SCAN_FUNCTION, IDC_FM_RADIO,       IDC_DTMF_LABEL, IDC_DTMF};
     for (UINT id : hidden) {
         CWnd* w = view->GetDlgItem(id);
         ASSERT_NE(w, nullptr) << id;
         EXPECT_FALSE(w->IsWindowVisible()) << id;
         EXPECT_FALSE(w->IsWindowEnabled()) << id;
     }
-    const UINT shown[] = {IDC_MODEL_GROUP, IDC_FREQ_RANGE_LABEL, IDC_FREQ_RANGE,
-                          IDC_SQUELCH_LABEL, IDC_SQUELCH, IDC_TXTIMEOUT_LABEL, IDC_TXTIMEOUT,
-                          IDC_VOICE_LABEL, IDC_VOICE, IDC_SCANMODE_LABEL, IDC_SCANMODE,
-                          IDC_BATTERY_SAVE, IDC_GRID};
+    const UINT shown[] = {IDC_MODEL_GROUP, IDC_FREQ_RANGE_LABEL, IDC_FREQ_RANGE, IDC_SQUELCH_LABEL,
+                          IDC_SQUELCH,     IDC_TXTIMEOUT_LABEL,  IDC_TXTIMEOUT,  IDC_VOICE_LABEL,
+                          IDC_VOICE,       IDC_SCANMODE_LABEL,   IDC_SCANMODE,   IDC_BATTERY_SAVE,
+                          IDC_GRID};
     for (UINT id : shown) {
         CWnd* w = view->GetDlgItem(id);
         ASSERT_NE(w, nullptr) << id;
@@ -148,7 +149,8 @@ TEST_F(SettingsPanel, ThreeVoiceEntriesStoreTheThirdAsBitOne) {
 
 TEST_F(SettingsPanel, StoredValueBeyondAShorterListSelectsNothingAndStaysStored) {
     doc->SetSideKey1(3);
-    ASSERT_TRUE(platform::WritePrivateProfileString("MonitorKey", "2", "", m_dir + "/english.lang"));
+    ASSERT_TRUE(
+        platform::WritePrivateProfileString("MonitorKey", "2", "", m_dir + "/english.lang"));
     doc->UpdateAllViews(nullptr);
     EXPECT_EQ(ListOf(view->m_cbSideKey1)->count(), 2);
     EXPECT_EQ(ListOf(view->m_cbSideKey1)->currentIndex(), -1);
