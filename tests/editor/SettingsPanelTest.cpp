@@ -256,3 +256,72 @@ TEST_F(SettingsPanel, FrameTooLowForTheFormKeepsRoomForTheScrollBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each setting with a value of its own, so a list or box filled from another setting shows.
+TEST_F(SettingsPanel, EveryControlShowsItsOwnSetting) {
+    doc->SetSquelchLevel(8);
+    doc->SetSideKey1(2);
+    doc->SetTxTimeout(4);
+    doc->SetVoxLevel(3);
+    doc->SetSideKey2(1);
+    doc->SetFmFreqIndex(105);
+    doc->SetScanMode(1);
+    doc->SetVoiceAnnunciation(0);
+    const BYTE code[5] = {0x09, 0x0B, 0x00, 0xFF, 0xFF};
+    doc->SetDtmfCode(code);
+    doc->UpdateAllViews(nullptr);
+    struct Shown {
+        CWnd* list;
+        int index;
+        const char* text;
+    };
+    const Shown shown[] = {
+        {&view->m_cbSquelch, 8, "8"},          {&view->m_cbSideKey1, 2, "Alarm"},
+        {&view->m_cbTxTimeout, 4, "120"},      {&view->m_cbVoxLevel, 3, "4"},
+        {&view->m_cbSideKey2, 1, "Scan"},      {&view->m_cbFmFreq, 105, "97M5"},
+        {&view->m_cbScanMode, 1, "Time (TO)"}, {&view->m_cbVoice, 0, "Chinese"},
+    };
+    for (const Shown& s : shown) {
+        EXPECT_EQ(ListOf(*s.list)->currentIndex(), s.index) << s.text;
+        EXPECT_EQ(Selected(ListOf(*s.list)), s.text);
+    }
+    EXPECT_EQ(view->m_edDtmfCode.GetWindowText(), "9B0");
+
+    const struct {
+        UINT id;
+        void (CRadvexDoc::*set)(int);
+    } boxes[] = {
+        {IDC_BEEP, &CRadvexDoc::SetBeep},
+        {IDC_BATTERY_SAVE, &CRadvexDoc::SetBatterySave},
+        {IDC_VOX, &CRadvexDoc::SetVox},
+        {IDC_VOICE_FUNCTION, &CRadvexDoc::SetVoiceFunction},
+        {IDC_SCAN_FUNCTION, &CRadvexDoc::SetScanFunction},
+        {IDC_FM_RADIO, &CRadvexDoc::SetFmRadio},
+    };
+    for (const auto& on : boxes) {
+        for (const auto& b : boxes) (doc->*b.set)(&b == &on ? 1 : 0);
+        doc->UpdateAllViews(nullptr);
+        for (const auto& b : boxes)
+            EXPECT_EQ(Checked(view, b.id), &b == &on) << on.id << " " << b.id;
+    }
+}
+
+// An image of all 0xFF (a rejected file) reads as the largest value of every setting.
+TEST_F(SettingsPanel, AClearedImageShowsTheClampedMaximum) {
+    doc->DeleteContents();
+    doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(Selected(ListOf(view->m_cbSquelch)), "9");
+    EXPECT_EQ(Selected(ListOf(view->m_cbTxTimeout)), "300");
+    EXPECT_EQ(Selected(ListOf(view->m_cbSideKey1)), "TX power");
+    EXPECT_EQ(Selected(ListOf(view->m_cbVoxLevel)), "5");
+    EXPECT_EQ(Selected(ListOf(view->m_cbFmFreq)), "108M0");
+    EXPECT_EQ(view->m_edDtmfCode.GetWindowText(), "");
+    for (UINT id :
+         {IDC_BEEP, IDC_BATTERY_SAVE, IDC_VOX, IDC_VOICE_FUNCTION, IDC_SCAN_FUNCTION, IDC_FM_RADIO})
+        EXPECT_TRUE(Checked(view, id)) << id;
+    for (int r = 1; r <= 16; ++r) EXPECT_EQ(Cell(r, 1), "") << r;
+}
+
+}  // namespace
