@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QScreen>
@@ -100,7 +101,12 @@ void GetMessageBoxFont(LOGFONT* lf) {
     lf->lfWeight = f.weight() >= QFont::Bold ? FW_BOLD : FW_NORMAL;
     lf->lfItalic = f.italic() ? 1 : 0;
     lf->lfCharSet = DEFAULT_CHARSET;
-    SetFaceName(lf, QFontInfo(f).family().toStdString());
+    // Qt's default face on a bare Linux desktop is a wide one; texts sized for the usual
+    // message-box faces (column headings in fixed-width columns) overflow it. The metric twin of
+    // Arial keeps them inside, and missing glyphs (Chinese) still fall back per character.
+    static const bool haveLiberation = QFontDatabase::families().contains("Liberation Sans");
+    SetFaceName(lf, haveLiberation ? std::string("Liberation Sans")
+                                   : QFontInfo(f).family().toStdString());
 }
 
 CFont* GetDefaultGuiFont() {
