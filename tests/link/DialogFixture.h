@@ -242,6 +242,18 @@ inline int RunModal(CDialog& dlg, const std::function<bool(long long ms)>& scrip
     return dlg.DoModal();
 }
 
+// The threads of this process once the toolkit has started the helper threads it keeps for
+// dialogs (a transfer dialog is opened and closed first). A worker left behind by a dialog shows
+// as a count above this.
+inline int SettledThreadCount() {
+    CTransferDlg dlg;
+    RunModal(dlg, [&](long long) {
+        dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+        return false;
+    });
+    return ThreadCount();
+}
+
 inline QWidget* Control(CDialog& dlg, UINT id) {
     CWnd* w = dlg.GetDlgItem(id);
     return w ? w->Widget() : nullptr;

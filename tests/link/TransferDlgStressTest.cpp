@@ -35,16 +35,7 @@ TEST(TransferDlgStressTest, RepeatedCancelsAtRandomMomentsLeaveNothingBehind) {
     std::uniform_int_distribution<int> way(0, 2);
     std::uniform_int_distribution<int> mode(0, 1);
 
-    // A first run lets the toolkit start whatever threads it keeps; after that the count
-    // must come back to the same number every time.
-    {
-        CTransferDlg dlg;
-        RunModal(dlg, [&](long long) {
-            Click(dlg, IDCANCEL);
-            return false;
-        });
-    }
-    const int threads = ThreadCount();
+    const int threads = SettledThreadCount();
 
     constexpr int kRuns = 40;
     int closedLate = 0;
@@ -80,7 +71,7 @@ TEST(TransferDlgStressTest, RepeatedCancelsAtRandomMomentsLeaveNothingBehind) {
         if (leftAt >= 0 && closedAt - leftAt > 600 * kTimeScale) ++closedLate;
         EXPECT_FALSE(dlg.IsWorkerRunning());
         EXPECT_FALSE(app.Port().IsOpen());
-        EXPECT_EQ(ThreadCount(), threads);
+        EXPECT_LE(ThreadCount(), threads) << "a thread was left behind";
         if (dlg.isRead && result == IDCANCEL) {
             const std::vector<BYTE> now = app.Image();
             EXPECT_TRUE(std::equal(before.begin(), before.end(), now.begin()))

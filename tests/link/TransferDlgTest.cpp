@@ -404,7 +404,7 @@ TEST_F(TransferDlgTest, LeavingDuringAReadClosesAtOnceAndKeepsTheDocument) {
     radio.SetMemory(radioImage.data(), radioImage.size());
     MarkOutsideRadioArea();
     const std::vector<BYTE> before = app_.Image();
-    const int threadsBefore = ThreadCount();
+    const int threadsBefore = SettledThreadCount();
 
     for (const Case& c : {Case{"Cancel", CancelButton}, Case{"Escape", EscapeKey},
                           Case{"close box", CloseBox}}) {
@@ -433,7 +433,7 @@ TEST_F(TransferDlgTest, LeavingDuringAReadClosesAtOnceAndKeepsTheDocument) {
         ExpectSameBytes(std::vector<BYTE>(radioImage.begin(), radioImage.begin() + 32),
                         std::vector<BYTE>(dlg.TransferBuffer(), dlg.TransferBuffer() + 32),
                         "blocks in the buffer");
-        EXPECT_EQ(ThreadCount(), threadsBefore);
+        EXPECT_LE(ThreadCount(), threadsBefore) << "a thread was left behind";
     }
 }
 
