@@ -1,6 +1,42 @@
 #include <QGuiApplication>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/gui/KeyboardLeds.h"
 #include "platform/gui/Messages.h"
+
+namespace {
+
+std::string& LedDirectory() {
+    static std::string directory = "/sys/class/leds";
+    return directory;
+}
+
+}  // namespace
+
+namespace platform {
+
+void SetLedDirectory(const std::string& directory) {
+    LedDirectory() = directory.empty() ? "/sys/class/leds" : directory;
+}
+
+bool IsKeyboardLedOn(const std::string& led) {
+    std::error_code ec;
+    const std::string suffix = "::" + led;
+    for (const auto& entry : std::filesystem::directory_iterator(LedDirectory(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < suffix.size() ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        std::ifstream in(entry.path() / "brightness");
+        int brightness = 0;
+        if (in >> brightness && brightness > 0) return true;
+    }
+    return false;
+}
+
+}  // namespace platform
 
 short GetKeyState(int virtualKey) {
     const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
@@ -9,6 +45,8 @@ short GetKeyState(int virtualKey) {
         case VK_SHIFT: return (mods & Qt::ShiftModifier) ? kDown : 0;
         case VK_CONTROL: return (mods & Qt::ControlModifier) ? kDown : 0;
         case VK_MENU: return (mods & Qt::AltModifier) ? kDown : 0;
+        // The low bit: the lock is on.
+        case VK_NUMLOCK: return platform::IsKeyboardLedOn("numlock") ? 1 : 0;
         default: return 0;
     }
 }

@@ -16,6 +16,7 @@
 
 #include "app/AppPaths.h"
 #include "frame/AboutDlg.h"
+#include "platform/gui/KeyboardLeds.h"
 #include "support/AppRun.h"
 #include "support/PseudoTerminal.h"
 #include "res/Resource.h"
@@ -272,4 +273,21 @@ TEST(MainFrame, CloseBoxKeepsTheWindowWhenTheSaveQuestionIsCancelled) {
     EXPECT_EQ(run.desktop().boxes.size(), 1u);
     EXPECT_NE(run.app()->m_pMainWnd, nullptr);
     EXPECT_TRUE(run.frame()->IsWindow());
+}
+
+TEST(StatusBar, NumLockPaneShowsNumOnlyWhileTheLockIsOn) {
+    ScratchDir leds;
+    std::filesystem::create_directories(leds.File("input7::numlock"));
+    std::filesystem::create_directories(leds.File("input7::capslock"));
+    leds.Write("input7::capslock/brightness", "1\n");
+    platform::SetLedDirectory(leds.path());
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    CStatusBar& bar = run.frame()->m_wndStatusBar;
+    for (const char* state : {"0\n", "1\n", "0\n"}) {
+        leds.Write("input7::numlock/brightness", state);
+        bar.UpdateIndicators();
+        EXPECT_EQ(bar.GetPaneText(1), state[0] == '1' ? "NUM" : "") << state;
+    }
+    platform::SetLedDirectory("");
 }
