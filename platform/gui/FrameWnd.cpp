@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QToolBar>
 #include <QUrl>
+#include <map>
 
 #include "platform/gui/ControlBar.h"
 #include "platform/gui/DocTemplate.h"
@@ -153,12 +154,24 @@ private:
 
 QMainWindow* MainOf(const CWnd* frame) { return qobject_cast<QMainWindow*>(frame->Widget()); }
 
+// Windows of frames that were destroyed from inside their own events and await deletion.
+std::map<const CFrameWnd*, QPointer<QWidget>>& Dying() {
+    static std::map<const CFrameWnd*, QPointer<QWidget>> windows;
+    return windows;
+}
+
 }  // namespace
 
 CFrameWnd::CFrameWnd() = default;
 
 CFrameWnd::~CFrameWnd() {
     if (m_filter) qApp->removeEventFilter(m_filter.get());
+    // The frame object goes from outside the window's events: a window still waiting for the
+    // event loop goes with it now.
+    if (auto it = Dying().find(this); it != Dying().end()) {
+        delete it->second.data();
+        Dying().erase(it);
+    }
     if (auto* fw = dynamic_cast<FrameWidget*>(Widget())) fw->Detach();
     if (m_view && m_document) m_document->RemoveView(m_view.get());
     m_view.reset();
@@ -225,6 +238,7 @@ bool CFrameWnd::DestroyWindow() {
     Detach();
     w->hide();
     w->deleteLater();
+    Dying()[this] = w;
     if (wasMain) {
         if (CWinApp* app = AfxGetApp()) app->OnMainWindowDestroyed();
     }
