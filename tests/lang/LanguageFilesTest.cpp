@@ -179,9 +179,22 @@ TEST_P(ShippedLanguage, HasEveryKeyFamily) {
     }
 }
 
-TEST_P(ShippedLanguage, ResourceTableHasNoCatchAllId) {
-    // 65535 would relabel every control without an id of its own, icons included.
-    EXPECT_EQ(Read(path_, "Resource", "65535"), kMissing);
+TEST_P(ShippedLanguage, AboutBoxSecondLineIsTranslated) {
+    // The About box's product line has no id of its own (65535); without the key every language
+    // shows the built-in Chinese line there. The icon shares the id and keeps its picture.
+    const std::string text = Read(path_, "Resource", "65535");
+    ASSERT_NE(text, kMissing);
+    EXPECT_FALSE(text.empty());
+}
+
+TEST_P(ShippedLanguage, ToolbarTipsFitTheTooltip) {
+    // A tooltip shows 19 characters; a longer tip is cut in the middle of a word.
+    for (unsigned id : kTipCommands) {
+        const std::string text = Read(path_, "String", "IDS_TIP_" + std::to_string(id));
+        std::size_t characters = 0;
+        for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
+        EXPECT_LE(characters, 19u) << id << ": " << text;
+    }
 }
 
 TEST_P(ShippedLanguage, MenuShortcutHintsMatchTheShortcuts) {
