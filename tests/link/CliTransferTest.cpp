@@ -225,7 +225,7 @@ TEST_F(CliTransferTest, FailedOrInterruptedReadLeavesTheFileAlone) {
     } cases[] = {
         {"silent radio", silent, -1, 1, "The radio does not answer"},
         {"short identification", shortIdentification, -1, 2, "did not identify itself"},
-        {"failing block", shortBlock, -1, 3, "Reading failed"},
+        {"failing block", shortBlock, -1, 3, "Read failed"},
         {"Ctrl+C", {}, 1500, 130, "interrupted"},
     };
     for (const auto& c : cases) {
@@ -262,7 +262,7 @@ TEST_F(CliTransferTest, WithoutAPortOptionTheSettingsAndTheSearchDecide) {
         {"configured port", "[setup]\ncom=2\nsearchcom=0\n[ports]\nCOM2=" + sim.DevicePath() + "\n",
          {}, 2, "did not identify itself"},
         {"search finds it", "[setup]\ncom=1\nsearchcom=1\n[ports]\nCOM2=" + sim.DevicePath() + "\n",
-         {}, 2, "Searching the serial ports for the radio.. COM2"},
+         {}, 2, "Searching for the radio.. COM2"},
         {"search forbidden", "[setup]\ncom=1\nsearchcom=1\n[ports]\nCOM2=" + sim.DevicePath() + "\n",
          {"--no-search"}, 1, "COM1: no serial device has this number"},
         {"port named", "[setup]\ncom=1\nsearchcom=1\n[ports]\nCOM2=" + sim.DevicePath() + "\n",
