@@ -84,7 +84,11 @@ TEST(GridPaint, CurrentSelectedAndColouredCells) {
     const CRect red = f.Cell(8, 1);
     int redPixels = 0;
     for (int y = red.top; y < red.bottom; ++y)
-        for (int x = red.left; x < red.right; ++x) redPixels += PixelAt(image, x, y) == RGB(255, 0, 0);
+        for (int x = red.left; x < red.right; ++x) {
+            // Anti-aliased glyph strokes: reddish, not necessarily pure red.
+            const COLORREF c = PixelAt(image, x, y);
+            redPixels += GetRValue(c) > 160 && GetGValue(c) < 90 && GetBValue(c) < 90;
+        }
     EXPECT_GT(redPixels, 5);
 }
 
