@@ -29,6 +29,19 @@ constexpr int kReadReplyHeader = 4;
 // A radio that streams without end must not keep the drain going for ever; more than the
 // input queue holds means something else is talking on the line.
 constexpr int kMaxDrainBytes = 4096;
+// The radio sends an answer in one go, so a byte that follows its last within about three byte
+// times (1.04 ms each at 9600 baud) belongs to the same burst: what was taken as the answer
+// started with a byte sent earlier. After a read reply the wait also serves as the pause before
+// the acknowledgement, which is shorter.
+constexpr int kFramingGraceMs = 4;
+// When the radio's byte after the last acknowledgement has not come, it may still be on its way
+// and stand in front of the next answer. The burst is then waited on longer, so that a pause in
+// it (a USB adapter passes bytes on every 16 ms by default, a busy machine reads late) does not
+// let a shifted answer through. Only the block after a missing byte pays for it.
+constexpr int kOwedByteGraceMs = 20;
+// After a shifted answer the rest of the burst may still be arriving; it is discarded until the
+// line has been quiet for the longer grace, but for no longer than this.
+constexpr int kMaxResyncMs = 100;
 
 class TransferRun {
 public:
@@ -81,8 +94,44 @@ private:
     }
 
     void Drain() {
-        for (int i = 0; i < kMaxDrainBytes && port_.ReadByte(0) >= 0; ++i) {
+        int i = 0;
+        for (; i < kMaxDrainBytes && port_.ReadByte(0) >= 0; ++i) {
         }
+        if (i > 0) byteOwed_ = false;
+    }
+
+    // Waits for the radio's byte after the PC's acknowledgement; its value does not matter.
+    void AwaitByteAfterAck() { byteOwed_ = port_.ReadByte(50) < 0; }
+
+    // True when a byte follows the answer just taken, within the grace: the answer was shifted.
+    // The rest of the burst is then discarded.
+    bool AnswerRunsOn() {
+        const bool runsOn = port_.ReadByte(byteOwed_ ? kOwedByteGraceMs : kFramingGraceMs) >= 0;
+        if (runsOn) {
+            DrainUntilQuiet();
+            byteOwed_ = false;
+        }
+        return runsOn;
+    }
+
+    // Discards what is waiting and what keeps arriving until the line is quiet.
+    void DrainUntilQuiet() {
+        const auto end = Clock::now() + std::chrono::milliseconds(kMaxResyncMs);
+        for (int i = 0;
+             i < kMaxDrainBytes && Clock::now() < end && port_.ReadByte(kOwedByteGraceMs) >= 0;
+             ++i) {
+        }
+    }
+
+    // One attempt at a block: request, pause, twelve bytes, and nothing right after them. A byte
+    // that came late from the radio (the one after an acknowledgement, say) would otherwise take
+    // the place of the reply's first byte and shift this block and every later one.
+    enum class ReadAttempt { Ok, Failed, Cancelled };
+    ReadAttempt ReadReply(const BYTE (&request)[4], BYTE (&reply)[kReadReplySize]) {
+        port_.Write(request, sizeof request, 1, false);
+        if (!Pause(50)) return ReadAttempt::Cancelled;
+        if (port_.Read(reply, kReadReplySize, 500) != kReadReplySize) return ReadAttempt::Failed;
+        return AnswerRunsOn() ? ReadAttempt::Failed : ReadAttempt::Ok;
     }
 
     // Up to ten connect requests on the open port. True when the radio acknowledged one.
@@ -137,7 +186,7 @@ private:
             return false;
         }
         port_.SendByte(kAck, 1);
-        port_.ReadByte(50);
+        AwaitByteAfterAck();
         // The radio is known to answer here only now that it identified itself.
         if (const int found = info_.foundPort.load(std::memory_order_relaxed); found > 0) {
             platform::WritePrivateProfileString("setup", "com", std::to_string(found),
@@ -153,12 +202,14 @@ private:
             const BYTE request[4] = {'R', static_cast<BYTE>(address >> 8),
                                      static_cast<BYTE>(address & 0xFF), kTransferBlockSize};
             BYTE reply[kReadReplySize];
+            // The PC speaks first, so whatever is waiting now is left over from earlier.
+            Drain();
             bool ok = false;
             for (int attempt = 0; attempt < kBlockAttempts && !ok; ++attempt) {
                 if (Cancelled()) return;
-                port_.Write(request, sizeof request, 1, false);
-                if (!Pause(50)) return;
-                ok = port_.Read(reply, kReadReplySize, 500) == kReadReplySize;
+                const ReadAttempt result = ReadReply(request, reply);
+                if (result == ReadAttempt::Cancelled) return;
+                ok = result == ReadAttempt::Ok;
             }
             if (!ok) {
                 if (Cancelled()) return;
@@ -166,8 +217,9 @@ private:
                 return;
             }
             std::memcpy(info_.buffer + address, reply + kReadReplyHeader, kTransferBlockSize);
-            port_.SendByte(kAck, 1);
-            port_.ReadByte(50);
+            // The framing wait has already kept the line quiet for longer than the usual pause.
+            port_.SendByte(kAck, 0);
+            AwaitByteAfterAck();
             Report(XS_READING, TransferProgress(n));
             if (Cancelled()) return;
         }
@@ -181,18 +233,24 @@ private:
                                                   static_cast<BYTE>(address & 0xFF),
                                                   kTransferBlockSize};
             std::memcpy(frame + 4, info_.buffer + address, kTransferBlockSize);
+            // A stale 0x06 left waiting would otherwise pass for this block's acknowledgement.
+            Drain();
             bool ok = false;
             for (int attempt = 0; attempt < kBlockAttempts && !ok; ++attempt) {
                 if (Cancelled()) return;
                 port_.Write(frame, sizeof frame, 1, false);
                 if (!Pause(50)) return;
                 ok = port_.ReadByte(500) == kAck;
+                // A byte right behind the 0x06 means the 0x06 was an earlier, late answer and
+                // this one (perhaps a refusal) is still coming: send the block again.
+                if (ok && AnswerRunsOn()) ok = false;
             }
             if (!ok) {
                 if (Cancelled()) return;
                 Finish(XS_WRITE_FAILED);
                 return;
             }
+            byteOwed_ = false;
             Report(XS_WRITING, TransferProgress(n));
             if (Cancelled()) return;
         }
@@ -204,6 +262,8 @@ private:
     TransferInfo& info_;
     CComPort& port_;
     bool searchOn_ = true;
+    // The radio's byte after the last acknowledgement did not come within its wait.
+    bool byteOwed_ = false;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@ constexpr std::uint8_t kAck = 0x06;
 constexpr std::uint8_t kRefuse = 0x15;
 constexpr std::uint8_t kIdentification[8] = {0x51, 0x4D, 0x37, 0x31, 0x35, 0x30, 0x00, 0x01};
 constexpr std::uint8_t kAfterAck = 0x06;
+constexpr std::uint8_t kJunk = 0xEE;
 
 // The PC asks for the identification a millisecond after it got the acknowledgement. A 0x02 that
 // comes much later may instead open a new connect request (whose next byte follows 16 ms on),
@@ -29,9 +30,10 @@ void RadioProtocol::Log(SimEvent::Kind kind, Clock::time_point now, int address,
 }
 
 void RadioProtocol::Answer(std::vector<std::uint8_t> bytes, Clock::time_point now,
-                           std::vector<Reply>& replies) {
+                           std::vector<Reply>& replies, std::chrono::milliseconds delay) {
     if (faults_.silent || bytes.empty()) return;
-    replies.push_back({std::move(bytes), now + std::chrono::milliseconds(faults_.extraLatencyMs)});
+    replies.push_back(
+        {std::move(bytes), now + std::chrono::milliseconds(faults_.extraLatencyMs) + delay});
 }
 
 std::optional<RadioProtocol::Clock::time_point> RadioProtocol::NextDeadline() const {
@@ -130,13 +132,17 @@ void RadioProtocol::SendIdentification(Clock::time_point now, std::vector<Reply>
         identification[i] = faults_.identification[i];
     identification.resize(static_cast<std::size_t>(size));
     Answer(std::move(identification), now, replies);
+    lastReadBlock_ = 0;
     // A radio that sent nothing, or only part, stays where it was: the PC gives up on it.
     state_ = size == 8 ? State::Identified : State::Connected;
 }
 
 void RadioProtocol::OnPcAck(Clock::time_point now, std::vector<Reply>& replies) {
     Log(SimEvent::PcAck, now);
-    if (!faults_.noByteAfterAck) Answer({kAfterAck}, now, replies);
+    if (faults_.noByteAfterAck) return;
+    const bool late = faults_.lateAckByteMs > 0 && lastReadBlock_ == faults_.lateAckByteBlock;
+    Answer({kAfterAck}, now, replies,
+           std::chrono::milliseconds(late ? faults_.lateAckByteMs : 0));
 }
 
 void RadioProtocol::OnFrame(Clock::time_point now, std::vector<Reply>& replies) {
@@ -154,7 +160,18 @@ void RadioProtocol::OnFrame(Clock::time_point now, std::vector<Reply>& replies) 
             ++shortReadsSent_;
             reply.pop_back();
         }
-        Answer(std::move(reply), now, replies);
+        reply.insert(reply.end(), static_cast<std::size_t>(std::max(0, faults_.readReplyJunk)),
+                     kJunk);
+        lastReadBlock_ = block;
+        if (faults_.readReplyGapMs > 0 && !faults_.silent && reply.size() > 11) {
+            std::vector<std::uint8_t> tail(reply.begin() + 11, reply.end());
+            reply.resize(11);
+            Answer(std::move(reply), now, replies);
+            Answer(std::move(tail), now, replies);
+            replies.back().gap = std::chrono::milliseconds(faults_.readReplyGapMs);
+        } else {
+            Answer(std::move(reply), now, replies);
+        }
     } else if (block == faults_.refuseWriteAtBlock &&
                (faults_.refuseWriteCount < 0 || writesRefused_ < faults_.refuseWriteCount)) {
         ++writesRefused_;

@@ -38,6 +38,8 @@ public:
     struct Reply {
         std::vector<std::uint8_t> bytes;
         Clock::time_point notBefore;  // the first byte may leave then, not earlier
+        // ... and no sooner than this after the answer before it has left.
+        std::chrono::milliseconds gap{0};
     };
 
     explicit RadioProtocol(const SimFaults& faults = {});
@@ -60,8 +62,8 @@ public:
 private:
     enum class State { Idle, Connected, Identified, Ready };
 
-    void Answer(std::vector<std::uint8_t> bytes, Clock::time_point now,
-                std::vector<Reply>& replies);
+    void Answer(std::vector<std::uint8_t> bytes, Clock::time_point now, std::vector<Reply>& replies,
+                std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     void Log(SimEvent::Kind kind, Clock::time_point now, int address = -1, bool valid = true);
     void OnConnectRequest(Clock::time_point now, std::vector<Reply>& replies);
     void SendIdentification(Clock::time_point now, std::vector<Reply>& replies);
@@ -76,6 +78,7 @@ private:
     int connectRequests_ = 0;
     int shortReadsSent_ = 0;
     int writesRefused_ = 0;
+    int lastReadBlock_ = 0;  // the block of the last read answered; 0 before any
     std::vector<std::uint8_t> frame_;
     Clock::time_point lastByte_{};
     Clock::time_point acknowledgedAt_{};

@@ -105,8 +105,10 @@ void RadioSim::Loop(const std::atomic<bool>& stop) {
 
     auto queue = [&] {
         for (const auto& reply : replies) {
+            auto gap = reply.gap;
             for (std::uint8_t byte : reply.bytes) {
-                const auto sendAt = std::max(reply.notBefore, sentUpTo) + byteTime;
+                const auto sendAt = std::max(reply.notBefore, sentUpTo + gap) + byteTime;
+                gap = {};
                 sentUpTo = sendAt;
                 outgoing.push_back({byte, sendAt});
             }

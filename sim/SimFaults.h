@@ -16,4 +16,10 @@ struct SimFaults {
     bool noByteAfterAck = false;   // no answer to the PC's acknowledgements
     int hangUpAfterBlock = 0;      // the line goes dead after this block's answer
     int extraLatencyMs = 0;        // added before every answer
+    // The byte that answers the PC's acknowledgement of block k (0: of the identification)
+    // leaves this many milliseconds late; later answers queue behind it. 0: on time.
+    int lateAckByteMs = 0;
+    int lateAckByteBlock = 0;
+    int readReplyJunk = 0;         // bytes of junk sent after every read reply
+    int readReplyGapMs = 0;        // the line pauses this long before a read reply's last byte
 };

@@ -40,7 +40,11 @@ constexpr const char* kUsage =
     "  --refuse-write K   refuse (0x15) the writes of block K\n"
     "  --no-ack-byte      send nothing after the PC's acknowledgements\n"
     "  --hang-up K        go off the line after block K\n"
-    "  --latency MS       wait MS milliseconds before every answer\n";
+    "  --latency MS       wait MS milliseconds before every answer\n"
+    "  --late-ack-byte K:MS  send the byte after the PC's acknowledgement of block K\n"
+    "                     (0: of the identification) MS milliseconds late\n"
+    "  --read-junk N      send N junk bytes after every read reply\n"
+    "  --reply-gap MS     pause MS milliseconds before the last byte of every read reply\n";
 
 bool ParseNumber(const char* text, int min, int max, int& value) {
     char* end = nullptr;
@@ -49,6 +53,16 @@ bool ParseNumber(const char* text, int min, int max, int& value) {
     if (errno != 0 || end == text || *end != '\0' || v < min || v > max) return false;
     value = static_cast<int>(v);
     return true;
+}
+
+// "K:MS", as in --late-ack-byte 5:80.
+bool ParsePair(const char* text, int minFirst, int maxFirst, int minSecond, int maxSecond,
+               int& first, int& second) {
+    const char* colon = std::strchr(text, ':');
+    if (colon == nullptr) return false;
+    const std::string head(text, colon);
+    return ParseNumber(head.c_str(), minFirst, maxFirst, first) &&
+           ParseNumber(colon + 1, minSecond, maxSecond, second);
 }
 
 }  // namespace
@@ -88,6 +102,18 @@ int main(int argc, char** argv) {
         else if (arg == "--no-ack-byte") faults.noByteAfterAck = true;
         else if (arg == "--hang-up") number(1, 124, faults.hangUpAfterBlock);
         else if (arg == "--latency") number(0, 10000, faults.extraLatencyMs);
+        else if (arg == "--late-ack-byte") {
+            const char* text = value();
+            if (text == nullptr || !ParsePair(text, 0, 124, 1, 10000, faults.lateAckByteBlock,
+                                              faults.lateAckByteMs)) {
+                std::fprintf(stderr,
+                             "radvex-sim: %s needs K:MS, a block from 0 to 124 and milliseconds "
+                             "from 1 to 10000\n",
+                             arg.c_str());
+                return 64;
+            }
+        } else if (arg == "--read-junk") number(0, 12, faults.readReplyJunk);
+        else if (arg == "--reply-gap") number(0, 10000, faults.readReplyGapMs);
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
