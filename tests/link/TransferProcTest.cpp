@@ -79,7 +79,12 @@ TEST_F(TransferTest, ReadFillsTheRadioAreaAndNothingElse) {
         << "bytes from 0x3E0 on must stay as they were";
 
     const auto events = sim_->Events();
-    EXPECT_EQ(AddressesOf(events, SimEvent::ReadRequest), AllBlockAddresses());
+    // A block is asked again when its answer came out of turn (a late byte from the radio);
+    // the blocks still go in ascending order, each once it succeeded, and none beyond the area.
+    auto requested = AddressesOf(events, SimEvent::ReadRequest);
+    EXPECT_LE(requested.size(), AllBlockAddresses().size() + 3);
+    requested.erase(std::unique(requested.begin(), requested.end()), requested.end());
+    EXPECT_EQ(requested, AllBlockAddresses());
     EXPECT_TRUE(AddressesOf(events, SimEvent::WriteFrame).empty());
     EXPECT_EQ(sim_->CountEvents(SimEvent::ConnectRequest), 1);
 
