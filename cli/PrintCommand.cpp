@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppPaths.h"
-#include "app/AppState.h"
+#include "cli/CliSession.h"
 #include "cli/Command.h"
 #include "editor/RadvexView.h"
-#include "platform/core/ConsoleDesktop.h"
 #include "platform/gui/DocTemplate.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/GuiSession.h"
@@ -28,24 +26,13 @@ int RunPrint(const std::vector<std::string>& args) {
     const std::string& input = args[0];
     const std::string& output = args[1];
 
-    // Nobody answers questions here; messages go to standard error.
-    platform::TheConsoleDesktop().SetDefaultAnswer(IDCANCEL);
-    if (!SetupPaths()) {
-        std::fprintf(stderr, "Can not find the file setting.ini!\n");
-        return kExitNoInput;
-    }
+    if (const int failed = StartCliSession(); failed != kExitOk) return failed;
 
     // A file that cannot be read or is not a data file never reaches the printer: no PDF
     // then pretends to be its printout.
     {
         CRadvexDoc probe;
-        SkipClearFlag() = true;
-        probe.OnNewDocument();
-        if (!probe.OnOpenDocument(input)) return kExitNoInput;
-        if (probe.LastLoadRejected()) {
-            std::fprintf(stderr, "radvex-cli: %s is not a radio data file\n", input.c_str());
-            return kExitDataErr;
-        }
+        if (const int failed = LoadDataFile(probe, input); failed != kExitOk) return failed;
     }
 
     platform::GuiSession session;

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "app/AppPaths.h"
-#include "app/AppState.h"
+#include "cli/CliSession.h"
 #include "cli/Command.h"
 #include "lang/LangString.h"
-#include "platform/core/ConsoleDesktop.h"
 #include "platform/core/Profile.h"
 #include "radio/DtmfCodec.h"
 #include "radio/RadvexDoc.h"
@@ -153,21 +152,10 @@ int RunShow(const std::vector<std::string>& args) {
     }
     const std::string& path = args[0];
 
-    // Nobody answers questions here; messages go to standard error.
-    platform::TheConsoleDesktop().SetDefaultAnswer(IDCANCEL);
-    if (!SetupPaths()) {
-        std::fprintf(stderr, "Can not find the file setting.ini!\n");
-        return kExitNoInput;
-    }
+    if (const int failed = StartCliSession(); failed != kExitOk) return failed;
 
     CRadvexDoc doc;
-    SkipClearFlag() = true;
-    doc.OnNewDocument();
-    if (!doc.OnOpenDocument(path)) return kExitNoInput;
-    if (doc.LastLoadRejected()) {
-        std::fprintf(stderr, "radvex-cli: %s is not a radio data file\n", path.c_str());
-        return kExitDataErr;
-    }
+    if (const int failed = LoadDataFile(doc, path); failed != kExitOk) return failed;
 
     const std::string report = Report(doc);
     if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() ||

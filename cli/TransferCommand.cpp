@@ -17,12 +17,12 @@
 
 #include "app/AppPaths.h"
 #include "app/AppState.h"
+#include "cli/CliSession.h"
 #include "cli/Command.h"
 #include "lang/LangString.h"
 #include "link/ComPort.h"
 #include "link/TransferInfo.h"
 #include "link/TransferProc.h"
-#include "platform/core/ConsoleDesktop.h"
 #include "platform/core/PortMap.h"
 #include "platform/core/Profile.h"
 #include "radio/RadvexDoc.h"
@@ -152,11 +152,7 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
     Options options;
     if (const int bad = ParseArguments(command, args, options); bad >= 0) return bad;
 
-    platform::TheConsoleDesktop().SetDefaultAnswer(IDCANCEL);
-    if (!SetupPaths()) {
-        std::fprintf(stderr, "Can not find the file setting.ini!\n");
-        return kExitNoInput;
-    }
+    if (const int failed = StartCliSession(); failed != kExitOk) return failed;
 
     CRadvexDoc doc;
     SkipClearFlag() = true;
@@ -182,12 +178,7 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
                          options.file.c_str());
             return kExitDataErr;
         }
-        if (!doc.OnOpenDocument(options.file)) return kExitNoInput;
-        if (doc.LastLoadRejected()) {
-            std::fprintf(stderr, "radvex-cli: %s is not a radio data file\n",
-                         options.file.c_str());
-            return kExitDataErr;
-        }
+        if (const int failed = LoadDataFile(doc, options.file); failed != kExitOk) return failed;
     }
 
     CComPort port;

@@ -3,15 +3,11 @@
 // small english.lang with the texts the radio data and its printouts use. While it lives, the
 // program directory and the paths of app/AppPaths.h point into it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/AppPaths.h"
 #include "platform/core/ProgramDir.h"
+#include "support/ScratchDir.h"
 
 namespace testdata {
 
@@ -50,46 +46,18 @@ inline const std::string kEnglish =
 
 }  // namespace testdata
 
-class ProgramFolder {
+class ProgramFolder : public ScratchDir {
 public:
     // modelInfo: the lines of section ModelInfo; withSection false leaves the section out.
     explicit ProgramFolder(const std::string& modelInfo = testdata::kFourModels,
                            bool withSection = true,
                            const std::string& language = testdata::kEnglish) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "radvex-radio-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
         std::string ini = "[setup]\nlanguage=english\n";
         if (withSection) ini += "[ModelInfo]\n" + modelInfo;
         Write("setting.ini", ini);
         Write("english.lang", language);
-        platform::SetProgramDirectoryOverride(path_);
+        platform::SetProgramDirectoryOverride(path());
         EXPECT_TRUE(SetupPaths());
     }
-    ~ProgramFolder() {
-        platform::SetProgramDirectoryOverride("");
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ProgramFolder(const ProgramFolder&) = delete;
-    ProgramFolder& operator=(const ProgramFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-    std::string Write(const std::string& name, const std::string& content) const {
-        const std::string full = File(name);
-        std::ofstream out(full, std::ios::binary | std::ios::trunc);
-        out << content;
-        return full;
-    }
-
-    static std::string Read(const std::string& fullPath) {
-        std::ifstream in(fullPath, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-private:
-    std::string path_;
+    ~ProgramFolder() { platform::SetProgramDirectoryOverride(""); }
 };

@@ -1,0 +1,29 @@
+#include "cli/CliSession.h"
+
+#include <cstdio>
+
+#include "app/AppPaths.h"
+#include "app/AppState.h"
+#include "cli/Command.h"
+#include "platform/core/ConsoleDesktop.h"
+#include "radio/RadvexDoc.h"
+
+int StartCliSession() {
+    platform::TheConsoleDesktop().SetDefaultAnswer(IDCANCEL);
+    if (!SetupPaths()) {
+        std::fprintf(stderr, "Can not find the file setting.ini!\n");
+        return kExitNoInput;
+    }
+    return kExitOk;
+}
+
+int LoadDataFile(CRadvexDoc& doc, const std::string& path) {
+    SkipClearFlag() = true;
+    doc.OnNewDocument();
+    if (!doc.OnOpenDocument(path)) return kExitNoInput;
+    if (doc.LastLoadRejected()) {
+        std::fprintf(stderr, "radvex-cli: %s is not a radio data file\n", path.c_str());
+        return kExitDataErr;
+    }
+    return kExitOk;
+}
