@@ -223,7 +223,9 @@ TEST_F(TransferTest, ThreeShortRepliesTakeThreeFullWaits) {
         return e.kind == SimEvent::ReadRequest;
     });
     ASSERT_NE(first, events.end());
-    EXPECT_GE(run.end - first->when, std::chrono::milliseconds(3 * (50 + 500)));
+    // The simulator stamps a request when its last byte is through the line at 9600 baud, which
+    // can be a few byte times after the worker sent it; two waits would be 550 ms shorter.
+    EXPECT_GE(run.end - first->when, std::chrono::milliseconds(3 * (50 + 500) - 20));
     EXPECT_LT(run.end - first->when, std::chrono::milliseconds(3 * (50 + 500) + 2500));
 }
 
