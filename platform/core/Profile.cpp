@@ -269,12 +269,14 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& path) {
     // A line break in any part would write extra lines into the file (a section or key the
-    // caller never meant); a ']' in the section name or '=' in the key could not be read back.
+    // caller never meant); a ']' in the section name or '=' in the key could not be read back,
+    // and a key starting with '[' would be written as a section header that hides the keys
+    // below it.
     const auto sectionName = Trim(section);
     const auto keyName = Trim(key);
     if (sectionName.empty() || keyName.empty() || HasLineBreak(section) || HasLineBreak(key) ||
         HasLineBreak(value) || sectionName.find(']') != std::string_view::npos ||
-        keyName.find('=') != std::string_view::npos) {
+        keyName.find('=') != std::string_view::npos || keyName.front() == '[') {
         errno = EINVAL;
         return false;
     }

@@ -257,6 +257,8 @@ TEST(ProfileWrite, RefusesTextThatWouldAddLines) {
         {"setup\n", "com", "1"},
         {"set]up", "com", "1"},
         {"setup", "a=b", "1"},
+        {"setup", "[ports", "1"},
+        {"setup", " [x]", "1"},
         {"setup", "", "1"},
         {" ", "com", "1"},
     };
