@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
 #include "platform/core/Archive.h"
 #include "platform/core/Desktop.h"
 #include "platform/core/FileCommands.h"
+#include "platform/core/TempFile.h"
 
 namespace {
 
@@ -27,21 +27,6 @@ std::string DirName(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
-}
-
-// Creates a file of a fresh name beside target with the mode a new file gets (0666 less the
-// umask), unlike mkstemp's 0600. Returns its descriptor and name, or -1 with errno set.
-int CreateTempBeside(const std::string& target, std::string& name) {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix;
-        for (int i = 0; i < 8; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
-        name = DirName(target) + "/." + BaseName(target) + "." + suffix;
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -162,7 +147,8 @@ bool CDocument::OnSaveDocument(const std::string& path) {
     // Write a temporary file beside the target and rename it over the target only when it is
     // complete and on disk: a failed or interrupted save leaves the old file whole.
     std::string temp;
-    const int fd = CreateTempBeside(target, temp);
+    // Created with the mode any new file gets (0666 less the umask), not a private one.
+    const int fd = platform::CreateTempBeside(target, 0666, temp);
     if (fd < 0) {
         ReportFileError("Cannot save", path, errno);
         return false;
@@ -179,8 +165,11 @@ bool CDocument::OnSaveDocument(const std::string& path) {
     Serialize(archive);
     int error = archive.Error();
     if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
+    // The temporary file stays open, and so locked, until it has its final name: an unlocked
+    // one is taken for the leftover of a killed save and removed by the next save. After a
+    // successful fsync a failing close has nothing left to lose.
     if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    ::close(fd);
     if (error) {
         ::unlink(temp.c_str());
         ReportFileError("Cannot save", path, error);

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/TempFile.h"
+
 namespace platform {
 namespace {
 
@@ -168,23 +170,11 @@ std::mutex& WriteMutex() {
     return m;
 }
 
-std::string Directory(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Writes content into a temporary file beside the target and renames it over the target, so a
 // reader sees either the old or the new file and a failed write leaves the old one intact.
 bool ReplaceFile(const std::string& target, const std::string& content, mode_t mode) {
-    std::string temp = Directory(target) + "/." + BaseName(target) + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    std::string temp;
+    const int fd = CreateTempBeside(target, 0600, temp);
     if (fd < 0) return false;
     auto fail = [&](int err) {
         ::close(fd);
@@ -203,18 +193,10 @@ bool ReplaceFile(const std::string& target, const std::string& content, mode_t m
         written += static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        errno = err;
-        return false;
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        errno = err;
-        return false;
-    }
+    // Renamed while still open, and so locked: an unlocked temporary file is taken for the
+    // leftover of a killed writer and removed by the next write.
+    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
+    ::close(fd);
     return true;
 }
 
