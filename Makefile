@@ -1,8 +1,9 @@
 # The two commands of the README: `make run` and `make test`. Each installs what is missing first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test bench demo clean
+.PHONY: deps build run test bench demo clean fuzz
 
 deps:
 	@sh scripts/install-deps
@@ -16,6 +17,10 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600).
+fuzz: deps
+	@sh scripts/fuzz-run $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 bench: build
 	@sh bench/run-all $(BUILD)
