@@ -1,6 +1,7 @@
 #include "platform/core/Profile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,6 +171,34 @@ std::mutex& WriteMutex() {
     return m;
 }
 
+std::string Directory(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// The same for writers in other processes (another instance of the program): they take turns
+// through a lock on the file's folder, which a write does not replace as it does the file.
+// Nothing is locked where the file system has no locks.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
 // Writes content into a temporary file beside the target and renames it over the target, so a
 // reader sees either the old or the new file and a failed write leaves the old one intact.
 bool ReplaceFile(const std::string& target, const std::string& content, mode_t mode) {
@@ -271,6 +300,7 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
         target = real;
         std::free(real);
     }
+    const FolderLock folderLock(Directory(target));
 
     mode_t mode = 0644;
     std::string content;

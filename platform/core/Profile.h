@@ -6,7 +6,8 @@
 // to size - 1 bytes, never inside a UTF-8 character; missing file/section/key gives the default
 // (trailing blanks dropped). Writes change one line in place (or append the key to its section,
 // or the section to the file), keep every other line and the line-ending style, and replace the
-// file atomically.
+// file atomically. Writers, in this process or others, take turns, so none loses another's
+// change.
 #include <string>
 
 namespace platform {

@@ -2,7 +2,9 @@
 // A forked child that runs one loop of this process's own code, and a block of memory both
 // processes see. The child says it is ready once it has started (the parent then knows its
 // delay counts from the child's first step, not from fork's own cost) and never returns into
-// the test: it ends with _exit, or is killed.
+// the test: it ends with _exit, or is killed. The tests fork while their process runs one
+// thread (the offscreen application starts none), so the child inherits no lock that another
+// thread held.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -25,6 +27,7 @@
 struct SharedCounters {
     std::atomic<long> steps{0};
     std::atomic<long> failures{0};
+    std::atomic<long> lost{0};
     std::atomic<bool> stop{false};
 };
 static_assert(std::atomic<long>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
@@ -48,6 +51,7 @@ public:
     SharedBlock& operator=(const SharedBlock&) = delete;
 
     SharedCounters* operator->() const { return counters_; }
+    SharedCounters& operator*() const { return *counters_; }
 
 private:
     SharedCounters* counters_;

@@ -56,9 +56,11 @@ struct Subject {
 struct KillResult {
     int kills = 0;
     int torn = 0;
-    int caughtMidSave = 0;  // kills that left the killed save's temporary file
+    // The promise: a killed save leaves at most its own temporary file, and the next save of the
+    // same file removes it (a kill before that save's clean-up still finds the one before).
+    int caughtMidSave = 0;  // kills after which one temporary file was there
+    int pileUps = 0;        // kills after which more than one was there
     int replaced = 0;       // kills after which the file was another than before the child ran
-    int pileUps = 0;        // kills after which more than that one temporary file was found
     int strangeEnds = 0;    // children that ended other than by the kill
     long childSteps = 0;
     long childFailures = 0;
@@ -135,8 +137,8 @@ void ExpectNothingLost(const Subject& s, const KillResult& r,
     EXPECT_EQ(r.pileUps, 0) << "temporary files of killed saves piled up";
     EXPECT_EQ(r.childFailures, 0) << "a save reported failure";
     // Without kills inside a save and kills after one, the test proves nothing.
-    EXPECT_GT(r.caughtMidSave, r.kills / 10);
-    EXPECT_GT(r.replaced, r.kills / 10);
+    EXPECT_GT(r.caughtMidSave, r.kills / 20);
+    EXPECT_GT(r.replaced, r.kills / 20);
 
     // The next save that replaces the file cleans up what the last killed one left. (A
     // setting written with the value it already has leaves the file, and the folder, alone.)

@@ -145,4 +145,37 @@ TEST(SettingFileRace, AnotherProcessWritingNeverShowsAPartialFile) {
     ExpectOnlyWholeFiles(r, shared->steps, "processes");
 }
 
+// Two instances of the program, each saving its own key: neither change may be lost. Each
+// checks before every write that its key still holds what it wrote last; a write of the other
+// made from the file as it was before would have put the older value back.
+TEST(SettingFileRace, TwoProcessesWritingDifferentKeysLoseNeitherChange) {
+    SettingFixture f;
+    constexpr long kEach = 200;
+    auto writeOwnKey = [&](const char* key, SharedCounters& c) {
+        long last = platform::GetPrivateProfileInt("setup", key, -1, f.path);
+        for (long i = 1; i <= kEach; ++i) {
+            if (platform::GetPrivateProfileInt("setup", key, -1, f.path) != last) ++c.lost;
+            if (!platform::WritePrivateProfileString("setup", key, std::to_string(i), f.path))
+                ++c.failures;
+            last = i;
+        }
+    };
+    SharedBlock mine;
+    SharedBlock theirs;
+    ChildProcess other([&] { writeOwnKey("searchcom", *theirs); });
+    ASSERT_TRUE(other.Started());
+    ASSERT_TRUE(other.WaitReady());
+    writeOwnKey("com", *mine);
+    const int status = other.Wait();
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(mine->failures + theirs->failures, 0);
+    EXPECT_EQ(mine->lost + theirs->lost, 0)
+        << "changes lost: " << mine->lost << " of com, " << theirs->lost << " of searchcom";
+    EXPECT_EQ(platform::GetPrivateProfileInt("setup", "com", -1, f.path), kEach);
+    EXPECT_EQ(platform::GetPrivateProfileInt("setup", "searchcom", -1, f.path), kEach);
+    EXPECT_EQ(platform::GetPrivateProfileString("ModelInfo", "Freq4", "", 64, f.path),
+              "350-390 MHz");
+}
+
 }  // namespace
