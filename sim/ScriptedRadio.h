@@ -2,7 +2,9 @@
 // A radio on a pseudo-terminal whose answers come from a script: each time the radio would
 // answer the PC, the next step decides what goes on the line instead (the right answer, part of
 // it, other bytes, nothing, or a hang-up) and when. Once the script is used up it answers as a
-// working radio does. It exists to drive the PC side through arbitrary answers and timing.
+// working radio does. The radio's own state moves on as if its answer had gone out (after a
+// suppressed connect acknowledgement it takes the next 0x02 for the identify request). It exists
+// to drive the PC side through arbitrary answers and timing.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
