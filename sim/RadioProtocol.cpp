@@ -42,7 +42,7 @@ std::optional<RadioProtocol::Clock::time_point> RadioProtocol::NextDeadline() co
 }
 
 void RadioProtocol::Receive(std::uint8_t byte, Clock::time_point now,
-                            std::vector<Reply>& replies) {
+                            std::vector<Reply>& replies, bool answersSeen) {
     if (hangUp_) return;
     if (hangUpAt_) {
         hangUp_ = true;
@@ -67,7 +67,9 @@ void RadioProtocol::Receive(std::uint8_t byte, Clock::time_point now,
     }
     if (byte == kConnectRequest[0] && frame_.empty()) {
         connectMatch_ = 1;
-        if (state_ == State::Connected) {
+        // A 0x02 sent before the acknowledgement reached the PC starts its next connect
+        // request. The times alone cannot tell when the radio read a backlog of bytes at once.
+        if (state_ == State::Connected && answersSeen) {
             if (now - acknowledgedAt_ <= kIdentifyWindow)
                 SendIdentification(now, replies);
             else
@@ -119,9 +121,10 @@ void RadioProtocol::OnConnectRequest(Clock::time_point now, std::vector<Reply>& 
     Log(SimEvent::ConnectRequest, now);
     frame_.clear();
     if (connectRequests_ < faults_.ackConnectFrom) return;
-    Answer({kAck}, now, replies);
+    const auto latency = std::chrono::milliseconds(faults_.connectAckLatencyMs);
+    Answer({kAck}, now, replies, latency);
     state_ = State::Connected;
-    acknowledgedAt_ = now + std::chrono::milliseconds(faults_.extraLatencyMs);
+    acknowledgedAt_ = now + std::chrono::milliseconds(faults_.extraLatencyMs) + latency;
 }
 
 void RadioProtocol::SendIdentification(Clock::time_point now, std::vector<Reply>& replies) {
@@ -131,7 +134,8 @@ void RadioProtocol::SendIdentification(Clock::time_point now, std::vector<Reply>
     for (std::size_t i = 0; i < faults_.identification.size() && i < 8; ++i)
         identification[i] = faults_.identification[i];
     identification.resize(static_cast<std::size_t>(size));
-    Answer(std::move(identification), now, replies);
+    Answer(std::move(identification), now, replies,
+           std::chrono::milliseconds(faults_.identificationLatencyMs));
     lastReadBlock_ = 0;
     // A radio that sent nothing, or only part, stays where it was: the PC gives up on it.
     state_ = size == 8 ? State::Identified : State::Connected;
@@ -152,6 +156,18 @@ void RadioProtocol::OnFrame(Clock::time_point now, std::vector<Reply>& replies) 
     Log(isRead ? SimEvent::ReadRequest : SimEvent::WriteFrame, now, address, valid);
     if (!valid) return;
     const int block = address / 8 + 1;
+    if (block == faults_.hangUpAtBlock) {
+        // Off the line before a word of answer: the PC is left waiting on this block.
+        hangUp_ = true;
+        Log(SimEvent::HangUp, now, address);
+        return;
+    }
+    std::chrono::milliseconds late{0};
+    if (block == faults_.blockLatencyAtBlock &&
+        (faults_.blockLatencyCount < 0 || lateBlockAnswers_ < faults_.blockLatencyCount)) {
+        ++lateBlockAnswers_;
+        late = std::chrono::milliseconds(faults_.blockLatencyMs);
+    }
     if (isRead) {
         std::vector<std::uint8_t> reply = {'W', frame_[1], frame_[2], 8};
         reply.insert(reply.end(), memory_.begin() + address, memory_.begin() + address + 8);
@@ -166,20 +182,21 @@ void RadioProtocol::OnFrame(Clock::time_point now, std::vector<Reply>& replies) 
         if (faults_.readReplyGapMs > 0 && !faults_.silent && reply.size() > 11) {
             std::vector<std::uint8_t> tail(reply.begin() + 11, reply.end());
             reply.resize(11);
-            Answer(std::move(reply), now, replies);
+            Answer(std::move(reply), now, replies, late);
             Answer(std::move(tail), now, replies);
             replies.back().gap = std::chrono::milliseconds(faults_.readReplyGapMs);
         } else {
-            Answer(std::move(reply), now, replies);
+            Answer(std::move(reply), now, replies, late);
         }
     } else if (block == faults_.refuseWriteAtBlock &&
                (faults_.refuseWriteCount < 0 || writesRefused_ < faults_.refuseWriteCount)) {
         ++writesRefused_;
-        Answer({kRefuse}, now, replies);
+        Answer({kRefuse}, now, replies, late);
         return;
     } else {
+        // Stored at once; only the acknowledgement may come late.
         std::copy(frame_.begin() + 4, frame_.end(), memory_.begin() + address);
-        Answer({kAck}, now, replies);
+        Answer({kAck}, now, replies, late);
     }
     if (faults_.hangUpAfterBlock > 0 && block == faults_.hangUpAfterBlock && !hangUpAt_)
         hangUpAt_ = now + std::chrono::milliseconds(faults_.extraLatencyMs) + 500ms;

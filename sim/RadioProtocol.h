@@ -44,8 +44,11 @@ public:
 
     explicit RadioProtocol(const SimFaults& faults = {});
 
-    // A byte from the PC, fully received at `now`. Answers go to `replies`.
-    void Receive(std::uint8_t byte, Clock::time_point now, std::vector<Reply>& replies);
+    // A byte from the PC, fully received at `now`. Answers go to `replies`. `answersSeen` is
+    // false when an answer the radio gave since the PC's previous byte has not gone out yet
+    // (the byte came in the same read): the PC sent it without having had that answer.
+    void Receive(std::uint8_t byte, Clock::time_point now, std::vector<Reply>& replies,
+                 bool answersSeen = true);
     // Lets time pass: answers that wait for a quiet line go out once it has been quiet long enough.
     void Tick(Clock::time_point now, std::vector<Reply>& replies);
     // When Tick next has something to do.
@@ -78,6 +81,7 @@ private:
     int connectRequests_ = 0;
     int shortReadsSent_ = 0;
     int writesRefused_ = 0;
+    int lateBlockAnswers_ = 0;
     int lastReadBlock_ = 0;  // the block of the last read answered; 0 before any
     std::vector<std::uint8_t> frame_;
     Clock::time_point lastByte_{};

@@ -171,9 +171,11 @@ void RadioSim::Loop(const std::atomic<bool>& stop) {
             if (n > 0) {
                 now = Clock::now();
                 std::lock_guard<std::mutex> lock(mutex_);
+                // Bytes that come in one read were all sent before any answer to the first of
+                // them went out, however their times are spread over the line.
                 for (ssize_t i = 0; i < n; ++i) {
                     receivedUpTo = std::max(now, receivedUpTo) + byteTime;
-                    protocol_.Receive(input[i], receivedUpTo, replies);
+                    protocol_.Receive(input[i], receivedUpTo, replies, replies.empty());
                 }
             }
             queue();

@@ -15,7 +15,14 @@ struct SimFaults {
     int refuseWriteCount = -1;     // how many of them are refused (-1: all)
     bool noByteAfterAck = false;   // no answer to the PC's acknowledgements
     int hangUpAfterBlock = 0;      // the line goes dead after this block's answer
+    int hangUpAtBlock = 0;         // the line goes dead when this block's frame arrives, unanswered
     int extraLatencyMs = 0;        // added before every answer
+    // Latency of one kind of answer alone, on top of extraLatencyMs.
+    int connectAckLatencyMs = 0;       // every acknowledgement of a connect request
+    int identificationLatencyMs = 0;   // every identification
+    int blockLatencyAtBlock = 0;       // the answers to this block's frames (read reply, write
+    int blockLatencyMs = 0;            // acknowledgement or refusal) leave this late ...
+    int blockLatencyCount = -1;        // ... this many of them (-1: all)
     // The byte that answers the PC's acknowledgement of block k (0: of the identification)
     // leaves this many milliseconds late; later answers queue behind it. 0: on time.
     int lateAckByteMs = 0;

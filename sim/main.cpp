@@ -40,7 +40,12 @@ constexpr const char* kUsage =
     "  --refuse-write K   refuse (0x15) the writes of block K\n"
     "  --no-ack-byte      send nothing after the PC's acknowledgements\n"
     "  --hang-up K        go off the line after block K\n"
+    "  --hang-up-at K     go off the line when block K is asked for, without answering it\n"
     "  --latency MS       wait MS milliseconds before every answer\n"
+    "  --connect-latency MS  acknowledge connect requests MS milliseconds late\n"
+    "  --ident-latency MS    send the identification MS milliseconds late\n"
+    "  --block-latency K:MS[:N]  answer the first N frames of block K (default: all of them)\n"
+    "                     MS milliseconds late\n"
     "  --late-ack-byte K:MS  send the byte after the PC's acknowledgement of block K\n"
     "                     (0: of the identification) MS milliseconds late\n"
     "  --read-junk N      send N junk bytes after every read reply\n"
@@ -53,6 +58,21 @@ bool ParseNumber(const char* text, int min, int max, int& value) {
     if (errno != 0 || end == text || *end != '\0' || v < min || v > max) return false;
     value = static_cast<int>(v);
     return true;
+}
+
+// "K:MS[:N]", as in --block-latency 62:600:1; *third is left alone when N is not given.
+bool ParseTriple(const char* text, int minFirst, int maxFirst, int minSecond, int maxSecond,
+                 int minThird, int maxThird, int& first, int& second, int& third) {
+    const char* colon = std::strchr(text, ':');
+    if (colon == nullptr) return false;
+    const char* secondColon = std::strchr(colon + 1, ':');
+    const std::string head(text, colon);
+    const std::string middle =
+        secondColon != nullptr ? std::string(colon + 1, secondColon) : std::string(colon + 1);
+    if (!ParseNumber(head.c_str(), minFirst, maxFirst, first) ||
+        !ParseNumber(middle.c_str(), minSecond, maxSecond, second))
+        return false;
+    return secondColon == nullptr || ParseNumber(secondColon + 1, minThird, maxThird, third);
 }
 
 // "K:MS", as in --late-ack-byte 5:80.
@@ -101,7 +121,22 @@ int main(int argc, char** argv) {
         else if (arg == "--refuse-write") number(1, 124, faults.refuseWriteAtBlock);
         else if (arg == "--no-ack-byte") faults.noByteAfterAck = true;
         else if (arg == "--hang-up") number(1, 124, faults.hangUpAfterBlock);
+        else if (arg == "--hang-up-at") number(1, 124, faults.hangUpAtBlock);
         else if (arg == "--latency") number(0, 10000, faults.extraLatencyMs);
+        else if (arg == "--connect-latency") number(0, 10000, faults.connectAckLatencyMs);
+        else if (arg == "--ident-latency") number(0, 10000, faults.identificationLatencyMs);
+        else if (arg == "--block-latency") {
+            const char* text = value();
+            if (text == nullptr ||
+                !ParseTriple(text, 1, 124, 1, 10000, 1, 1000000, faults.blockLatencyAtBlock,
+                             faults.blockLatencyMs, faults.blockLatencyCount)) {
+                std::fprintf(stderr,
+                             "radvex-sim: %s needs K:MS or K:MS:N, a block from 1 to 124, "
+                             "milliseconds from 1 to 10000 and a count from 1\n",
+                             arg.c_str());
+                return 64;
+            }
+        }
         else if (arg == "--late-ack-byte") {
             const char* text = value();
             if (text == nullptr || !ParsePair(text, 0, 124, 1, 10000, faults.lateAckByteBlock,

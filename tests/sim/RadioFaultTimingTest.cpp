@@ -1,0 +1,152 @@
+// The simulated radio's timed faults at byte level, with a clock the test moves: when each kind
+// of answer leaves, which frames of a block are late, hanging up on a block before answering
+// it, and a 0x02 that the PC sent before it could have had the acknowledgement.
+#include <chrono>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sim/RadioProtocol.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = RadioProtocol::Clock;
+using Bytes = std::vector<std::uint8_t>;
+
+const Bytes kConnect = {0x02, 0x51, 0x52, 0x4F, 0x47, 0x52, 0x41, 0x4D};
+
+struct Answer {
+    Bytes bytes;
+    std::chrono::milliseconds after;  // from the last byte the PC sent
+};
+
+class Radio {
+public:
+    explicit Radio(const SimFaults& faults) : protocol(faults) {}
+
+    // The answers to these bytes, each with how long after the last byte it may leave.
+    std::vector<Answer> Send(const Bytes& bytes, std::chrono::milliseconds gap = 1ms,
+                             bool answersSeen = true) {
+        std::vector<RadioProtocol::Reply> replies;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            now += gap;
+            protocol.Receive(bytes[i], now, replies, answersSeen || replies.empty());
+        }
+        std::vector<Answer> answers;
+        for (const auto& r : replies)
+            answers.push_back(
+                {r.bytes, std::chrono::duration_cast<std::chrono::milliseconds>(r.notBefore - now)});
+        return answers;
+    }
+    void Session() {
+        ASSERT_EQ(Send(kConnect, 16ms).size(), 1u);
+        ASSERT_EQ(Send({0x02}).size(), 1u);
+        ASSERT_EQ(Send({0x06}).size(), 1u);
+    }
+
+    RadioProtocol protocol;
+    Clock::time_point now = Clock::now();
+};
+
+Bytes ReadRequest(int block) {
+    const int a = (block - 1) * 8;
+    return {'R', std::uint8_t(a >> 8), std::uint8_t(a & 0xFF), 8};
+}
+
+Bytes WriteFrame(int block) {
+    Bytes frame = {'W', std::uint8_t(((block - 1) * 8) >> 8), std::uint8_t(((block - 1) * 8) & 0xFF), 8};
+    frame.insert(frame.end(), 8, std::uint8_t(block));
+    return frame;
+}
+
+TEST(RadioFaultTiming, EachKindOfAnswerHasItsOwnLatency) {
+    SimFaults f;
+    f.connectAckLatencyMs = 70;
+    f.identificationLatencyMs = 480;
+    f.blockLatencyAtBlock = 3;
+    f.blockLatencyMs = 600;
+    f.blockLatencyCount = 2;
+    Radio radio(f);
+
+    auto ack = radio.Send(kConnect, 16ms);
+    ASSERT_EQ(ack.size(), 1u);
+    EXPECT_EQ(ack[0].after, 70ms);
+    // The PC asks right after it had the late acknowledgement.
+    radio.now += 72ms;
+    auto id = radio.Send({0x02});
+    ASSERT_EQ(id.size(), 1u);
+    EXPECT_EQ(id[0].bytes.size(), 8u);
+    EXPECT_EQ(id[0].after, 480ms);
+    radio.now += 490ms;
+    ASSERT_EQ(radio.Send({0x06}).size(), 1u);
+
+    const struct {
+        Bytes frame;
+        std::chrono::milliseconds after;
+    } frames[] = {
+        {ReadRequest(2), 0ms},  // other blocks answer at once
+        {ReadRequest(3), 600ms},
+        {ReadRequest(3), 600ms},
+        {ReadRequest(3), 0ms},  // only the first two of block 3 are late
+        {WriteFrame(4), 0ms},
+    };
+    for (const auto& f : frames) {
+        auto answer = radio.Send(f.frame);
+        ASSERT_EQ(answer.size(), 1u);
+        EXPECT_EQ(answer[0].after, f.after) << "frame " << char(f.frame[0]) << " " << int(f.frame[2]);
+    }
+}
+
+TEST(RadioFaultTiming, LateWriteAcknowledgementStillStoresTheBlockAtOnce) {
+    SimFaults f;
+    f.blockLatencyAtBlock = 1;
+    f.blockLatencyMs = 2000;
+    Radio radio(f);
+    radio.Session();
+    auto answer = radio.Send(WriteFrame(1));
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0].bytes, Bytes{0x06});
+    EXPECT_EQ(answer[0].after, 2000ms);
+    EXPECT_EQ(radio.protocol.Memory()[0], 1);
+}
+
+TEST(RadioFaultTiming, HangsUpWhenTheBlockIsAskedForWithoutAnswering) {
+    for (bool write : {false, true}) {
+        SimFaults f;
+        f.hangUpAtBlock = 2;
+        Radio radio(f);
+        radio.Session();
+        EXPECT_EQ(radio.Send(write ? WriteFrame(1) : ReadRequest(1)).size(), 1u);
+        if (!write) radio.Send({0x06});
+        EXPECT_FALSE(radio.protocol.WantsHangUp());
+        EXPECT_TRUE(radio.Send(write ? WriteFrame(2) : ReadRequest(2)).empty());
+        EXPECT_TRUE(radio.protocol.WantsHangUp());
+        if (write) {
+            EXPECT_EQ(radio.protocol.Memory()[8], 0xFF) << "the block was stored";
+        }
+        // Nothing more is answered.
+        EXPECT_TRUE(radio.Send(kConnect, 16ms).empty());
+    }
+}
+
+TEST(RadioFaultTiming, ZeroTwoReadTogetherWithTheConnectRequestStartsTheNextRequest) {
+    // A radio that reads its input late gets the end of one connect request and the start of
+    // the next together; that 0x02 is no identify request, however close its time.
+    SimFaults f;
+    Radio radio(f);
+    Bytes backlog = kConnect;
+    backlog.insert(backlog.end(), kConnect.begin(), kConnect.end());
+    const auto answers = radio.Send(backlog, 1ms, false);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].bytes, Bytes{0x06});
+    EXPECT_EQ(answers[1].bytes, Bytes{0x06});
+    // Read on its own a moment after the acknowledgement, it is one.
+    Radio prompt(f);
+    ASSERT_EQ(prompt.Send(kConnect, 16ms).size(), 1u);
+    const auto id = prompt.Send({0x02}, 3ms);
+    ASSERT_EQ(id.size(), 1u);
+    EXPECT_EQ(id[0].bytes.size(), 8u);
+}
+
+}  // namespace
