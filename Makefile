@@ -1,9 +1,12 @@
 # The two commands of the README: `make run` and `make test`. Each installs what is missing first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+FUZZ_SMOKE_SECONDS ?= 15
 FUZZ_SECONDS ?= 60
+# The link tests wait on the radio's protocol more than on the processor: run more at once.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 
-.PHONY: deps build run test bench demo clean fuzz
+.PHONY: deps build run test test-plain test-asan test-tsan fuzz-smoke bench demo clean fuzz
 
 deps:
 	@sh scripts/install-deps
@@ -15,8 +18,27 @@ build: deps
 run: build
 	$(BUILD)/bin/radvex
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+# The tests as built for users, again under AddressSanitizer with UndefinedBehaviorSanitizer,
+# the radio link and its faults under ThreadSanitizer, and a short run of every fuzz target.
+test: test-plain test-asan test-tsan fuzz-smoke
+
+test-plain: build
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
+
+# Built with clang: gcc 12 under -fsanitize=address,undefined miscompiles loops over arrays of
+# member-function pointers (it reads outside the frame) and so fails sound tests.
+test-asan: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-asan -G Ninja -DRADVEX_ASAN=ON >/dev/null
+	@cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && ctest --output-on-failure -j $(TEST_JOBS)
+
+test-tsan: deps
+	@cmake -S . -B $(BUILD)-tsan -G Ninja -DRADVEX_TSAN=ON >/dev/null
+	@cmake --build $(BUILD)-tsan -j $(JOBS) --target test_link test_faults radvex-cli radvex-sim
+	cd $(BUILD)-tsan && ctest --output-on-failure -j $(TEST_JOBS) -L '^(link|faults)$$'
+
+fuzz-smoke: deps
+	@sh scripts/fuzz-run $(BUILD)-fuzz $(FUZZ_SMOKE_SECONDS)
 
 # Every fuzz target for FUZZ_SECONDS seconds (make fuzz FUZZ_SECONDS=600).
 fuzz: deps
@@ -29,4 +51,4 @@ demo: build
 	@sh scripts/demo $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz
