@@ -25,8 +25,8 @@ test: test-plain test-asan test-tsan fuzz-smoke
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
-# Built with clang: gcc 12 under -fsanitize=address,undefined miscompiles loops over arrays of
-# member-function pointers (it reads outside the frame) and so fails sound tests.
+# Built with clang: gcc 12's -fsanitize=undefined miscompiles calls through member-function
+# pointers taken from an array (the call gets a wild object pointer), failing sound tests.
 test-asan: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-asan -G Ninja -DRADVEX_ASAN=ON >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
