@@ -57,16 +57,17 @@ constexpr int kTimedOutAttempt = kBlockPause + kLongWait;
 
 // Latencies of the radio's answers, counted from the moment the request is fully received;
 // the answer's own wire time (1.04 ms a byte) comes on top. "In time" leaves a margin of some
-// 30 ms before a 50 ms wait ends and 60 to 70 ms before a 500 ms wait ends, enough for a
-// busy two-core machine to wake the radio and the reader; "late" misses its wait by 50 ms or
-// more, so that a reader woken late does not find the answer there after all.
+// 30 ms before a 50 ms wait ends and 80 to 90 ms before a 500 ms wait ends: on a two-core
+// machine busy with builds and other transfers the simulator's thread was seen to wake more
+// than 60 ms late. "Late" misses its wait by 50 ms or more, so that a reader woken late does
+// not find the answer there after all.
 constexpr int kConnectAckInTime = 20;    // 50 ms wait
 constexpr int kConnectAckLate = 100;
-constexpr int kIdentInTime = 430;        // 500 ms wait, 8 bytes
+constexpr int kIdentInTime = 400;        // 500 ms wait, 8 bytes
 constexpr int kIdentLate = 700;
 constexpr int kAckByteInTime = 20;       // 50 ms wait, ignored either way
 constexpr int kAckByteLate = 100;
-constexpr int kBlockInTime = 470;        // 50 ms pause + 500 ms wait, 12 bytes or 1
+constexpr int kBlockInTime = 450;        // 50 ms pause + 500 ms wait, 12 bytes or 1
 constexpr int kBlockLate = 650;
 constexpr int kBlockFarTooLate = 2000;   // beyond all three attempts
 
@@ -91,10 +92,11 @@ struct Cell {
     Ends ends;
     // The block that fails (BlockFailed), or the block whose answer is timed (0: none).
     int block = 0;
-    // How often the radio must have seen the connect request: exactly, or at least when
-    // connectRequestsAtLeast is set.
+    // How often the radio must have seen the connect request: at least, or exactly where the
+    // count is what the cell is about. A machine that stalls the radio's thread beyond a 50 ms
+    // wait costs an extra request in any cell.
     int connectRequests = 1;
-    bool connectRequestsAtLeast = false;
+    bool connectRequestsExact = false;
     // How often that block must have been asked for (0: not checked; negative: at least -n).
     int blockFrames = 0;
     // The least time the run can take by the exchange's pauses and waits, and how many blocks
@@ -148,11 +150,11 @@ std::vector<Cell> CellsFor(Direction d) {
     };
     std::vector<Cell> cells = {
         {"SilentRadio", d, Faults([](SimFaults& f) { f.silent = true; }), Ends::PortError, 0, 10,
-         false, 0, noConnect, 0},
+         true, 0, noConnect, 0},
         {"AckOnTenthConnect", d, Faults([](SimFaults& f) { f.ackConnectFrom = 10; }), Ends::Done,
-         0, 10, false, 0, Through(9, 0, kBlocks, d) + Finished(d), kBlocks},
+         0, 10, true, 0, Through(9, 0, kBlocks, d) + Finished(d), kBlocks},
         {"AckOnEleventhConnect", d, Faults([](SimFaults& f) { f.ackConnectFrom = 11; }),
-         Ends::PortError, 0, 10, false, 0, noConnect, 0},
+         Ends::PortError, 0, 10, true, 0, noConnect, 0},
         {"NoIdentification", d, Faults([](SimFaults& f) { f.identificationSize = 0; }),
          Ends::PortError, 0, 1, false, 0, Through(0, kLongWait, 0, d), 0},
         {"IdentificationOf5Bytes", d, Faults([](SimFaults& f) { f.identificationSize = 5; }),
@@ -196,10 +198,10 @@ std::vector<Cell> CellsFor(Direction d) {
     // identification or the blocks.
     cells.push_back({"ConnectAckJustInTime", d,
                      Faults([](SimFaults& f) { f.connectAckLatencyMs = kConnectAckInTime; }),
-                     Ends::Done, 0, 1, false, 0, done + kConnectAckInTime, kBlocks});
+                     Ends::Done, 0, 1, true, 0, done + kConnectAckInTime, kBlocks});
     cells.push_back({"ConnectAckTooLate", d,
                      Faults([](SimFaults& f) { f.connectAckLatencyMs = kConnectAckLate; }),
-                     Ends::Done, 0, 2, true, 0, Through(1, 0, kBlocks, d) + Finished(d), kBlocks});
+                     Ends::Done, 0, 2, false, 0, Through(1, 0, kBlocks, d) + Finished(d), kBlocks});
     // Identification: late, not one byte of it has come when the wait ends.
     cells.push_back({"IdentificationJustInTime", d,
                      Faults([](SimFaults& f) { f.identificationLatencyMs = kIdentInTime; }),
@@ -526,10 +528,10 @@ TEST_P(TransferFaultMatrix, EndsAsTheExchangePrescribesAndKeepsTheData) {
     // What the radio saw.
     const std::vector<SimEvent> events = radio->Events();
     const int connects = Count(events, SimEvent::ConnectRequest);
-    if (c.connectRequestsAtLeast) {
-        EXPECT_GE(connects, c.connectRequests);
-    } else {
+    if (c.connectRequestsExact) {
         EXPECT_EQ(connects, c.connectRequests);
+    } else {
+        EXPECT_GE(connects, c.connectRequests);
     }
     if (c.blockFrames != 0) {
         const int frames = Count(events, isRead ? SimEvent::ReadRequest : SimEvent::WriteFrame,
