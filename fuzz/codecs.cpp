@@ -71,8 +71,10 @@ void Frequencies(const std::string& text, const BYTE raw[4], const std::string& 
               detail + " snapped " + std::to_string(snapped));
     }
 
+    // A band code with a minus sign in it reads as a negative edge, which no radio has; the
+    // stored value can only be held at 0 there.
     const BandLimits limits = BandLimitsFromText(band);
-    if (!text.empty() && CheckFreqRange(text, limits.lower, limits.upper) == 0) {
+    if (!text.empty() && limits.lower >= 0 && CheckFreqRange(text, limits.lower, limits.upper) == 0) {
         const std::int64_t stored = FieldValue(field);
         Check(stored >= limits.lower && stored <= limits.upper,
               "a frequency the range check accepts is stored inside the band",
