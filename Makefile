@@ -22,20 +22,28 @@ run: build
 # the radio link and its faults under ThreadSanitizer, and a short run of every fuzz target.
 test: test-plain test-asan test-tsan fuzz-smoke
 
+# The link and fault tests time the protocol's waits to the millisecond: they run side by side
+# with each other, after the tests that keep the processor busy.
+TIMED_TESTS = -L '^(link|faults)$$'
+define ctest_all
+cd $(1) && ctest --output-on-failure -j $(JOBS) -LE '^(link|faults)$$' && \
+	ctest --output-on-failure -j $(TEST_JOBS) $(TIMED_TESTS)
+endef
+
 test-plain: build
-	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
+	$(call ctest_all,$(BUILD))
 
 # Built with clang: gcc 12's -fsanitize=undefined miscompiles calls through member-function
 # pointers taken from an array (the call gets a wild object pointer), failing sound tests.
 test-asan: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-asan -G Ninja -DRADVEX_ASAN=ON >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && ctest --output-on-failure -j $(TEST_JOBS)
+	$(call ctest_all,$(BUILD)-asan)
 
 test-tsan: deps
 	@cmake -S . -B $(BUILD)-tsan -G Ninja -DRADVEX_TSAN=ON >/dev/null
 	@cmake --build $(BUILD)-tsan -j $(JOBS) --target test_link test_faults radvex-cli radvex-sim
-	cd $(BUILD)-tsan && ctest --output-on-failure -j $(TEST_JOBS) -L '^(link|faults)$$'
+	cd $(BUILD)-tsan && ctest --output-on-failure -j $(TEST_JOBS) $(TIMED_TESTS)
 
 fuzz-smoke: deps
 	@sh scripts/fuzz-run $(BUILD)-fuzz $(FUZZ_SMOKE_SECONDS)

@@ -448,12 +448,9 @@ TEST_F(ChannelTable, ToneListOpenedWithTheMouseStoresTheClickedEntry) {
     ClickCell(1, 4);
     QComboBox* list = ToneList();
     ASSERT_TRUE(view->m_cbTone.IsWindowVisible());
-    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->rect().center());
-    QApplication::processEvents();
+    QAbstractItemView* popup = OpenWithMouse(list);
     ASSERT_TRUE(view->m_cbTone.IsWindowVisible()) << "opening the list ended the edit";
-    QAbstractItemView* popup = list->view();
     ASSERT_TRUE(popup->isVisible());
-    QTest::qWait(QApplication::doubleClickInterval() + 50);  // the list ignores a hasty click
     const QModelIndex entry = popup->model()->index(4, 0);   // 67.0
     popup->scrollTo(entry);
     const QPoint at(popup->viewport()->width() / 2, popup->visualRect(entry).center().y());
@@ -476,11 +473,9 @@ TEST_F(ChannelTable, OptionListOpenedWithTheMouseStoresTheClickedEntry) {
     ClickCell(2, 7);
     QComboBox* list = OptionList();
     ASSERT_TRUE(view->m_cbOption.IsWindowVisible());
-    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->rect().center());
-    QApplication::processEvents();
+    QAbstractItemView* popup = OpenWithMouse(list);
     ASSERT_TRUE(view->m_cbOption.IsWindowVisible()) << "opening the list ended the edit";
-    QAbstractItemView* popup = list->view();
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    ASSERT_TRUE(popup->isVisible());
     const QPoint at(popup->viewport()->width() / 2,
                     popup->visualRect(popup->model()->index(0, 0)).center().y());  // Low
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, Qt::NoModifier, at);

@@ -4,6 +4,7 @@
 // form as a user does: click a cell, type, press keys, pick list entries.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -110,6 +111,19 @@ protected:
     QComboBox* ToneList() const { return qobject_cast<QComboBox*>(view->m_cbTone.Widget()); }
     QComboBox* OptionList() const { return qobject_cast<QComboBox*>(view->m_cbOption.Widget()); }
     static QComboBox* ListOf(CWnd& wnd) { return qobject_cast<QComboBox*>(wnd.Widget()); }
+
+    // Opens a drop-down list with a click, as a user does, and returns its open list. When the
+    // machine is so slow that opening takes longer than a double-click, Qt reads the click's
+    // own release as a choice of the entry under the pointer and closes the list again; the
+    // click is then made once more. Waits out the time in which the list ignores a hasty click.
+    static QAbstractItemView* OpenWithMouse(QComboBox* list) {
+        for (int attempt = 0; attempt < 3 && !list->view()->isVisible(); ++attempt) {
+            QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->rect().center());
+            QApplication::processEvents();
+        }
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        return list->view();
+    }
 
     std::string Cell(int row, int col) const { return view->m_Grid.GetCellText(row, col); }
     bool ReadOnly(int row, int col) const {
