@@ -136,9 +136,11 @@ void ExpectNothingLost(const Subject& s, const KillResult& r,
     EXPECT_EQ(r.torn, 0) << r.firstTorn;
     EXPECT_EQ(r.pileUps, 0) << "temporary files of killed saves piled up";
     EXPECT_EQ(r.childFailures, 0) << "a save reported failure";
-    // Without kills inside a save and kills after one, the test proves nothing.
+    // Without kills inside a save and kills after one, the test proves nothing. Most kills land
+    // inside a save; how many come after a finished one depends on the machine's speed (7 of
+    // 200 on an idle one), so any at all is enough there.
     EXPECT_GT(r.caughtMidSave, r.kills / 20);
-    EXPECT_GT(r.replaced, r.kills / 20);
+    EXPECT_GT(r.replaced, 0);
 
     // The next save that replaces the file cleans up what the last killed one left. (A
     // setting written with the value it already has leaves the file, and the folder, alone.)
