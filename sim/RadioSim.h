@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/PtyLine.h"
 #include "sim/RadioProtocol.h"
 #include "sim/SimFaults.h"
 
@@ -23,7 +24,7 @@ public:
     // Creates the pseudo-terminal. False (with *error set) when that fails.
     bool Open(std::string* error = nullptr);
     // The device the PC side opens, e.g. /dev/pts/7.
-    const std::string& DevicePath() const { return devicePath_; }
+    const std::string& DevicePath() const { return line_.DevicePath(); }
 
     // Answers on a thread of its own until Stop() or a hang-up.
     bool Start();
@@ -42,15 +43,11 @@ public:
 
 private:
     void Loop(const std::atomic<bool>& stop);
-    void CloseLine();
 
     RadioProtocol protocol_;
     mutable std::mutex mutex_;  // guards protocol_
     int byteMicroseconds_;
-    int master_ = -1;
-    int slave_ = -1;  // held open so the line stays up between the PC's sessions
-    int wake_ = -1;   // eventfd that interrupts the loop for Stop()
-    std::string devicePath_;
+    PtyLine line_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> hungUp_{false};

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/PtyLine.h"
 #include "sim/RadioProtocol.h"
 
 struct ScriptStep {
@@ -43,7 +44,7 @@ public:
 
     // Creates the pseudo-terminal. False (with *error set) when that fails.
     bool Open(std::string* error = nullptr);
-    const std::string& DevicePath() const { return devicePath_; }
+    const std::string& DevicePath() const { return line_.DevicePath(); }
     void SetMemory(const std::uint8_t* data, std::size_t size);
 
     // Answers on a thread of its own until Stop() or the script hangs up.
@@ -63,7 +64,6 @@ private:
 
     void Loop();
     void Schedule(const RadioProtocol::Reply& reply, Clock::time_point now);
-    void CloseLine();
 
     RadioProtocol protocol_;
     std::vector<ScriptStep> script_;
@@ -77,10 +77,7 @@ private:
     std::vector<std::uint8_t> sent_;
     std::vector<std::uint8_t> received_;
 
-    int master_ = -1;
-    int slave_ = -1;
-    int wake_ = -1;
-    std::string devicePath_;
+    PtyLine line_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> hungUp_{false};
