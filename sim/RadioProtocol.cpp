@@ -67,10 +67,12 @@ void RadioProtocol::Receive(std::uint8_t byte, Clock::time_point now,
     }
     if (byte == kConnectRequest[0] && frame_.empty()) {
         connectMatch_ = 1;
-        // A 0x02 sent before the acknowledgement reached the PC starts its next connect
-        // request. The times alone cannot tell when the radio read a backlog of bytes at once.
-        if (state_ == State::Connected && answersSeen) {
-            if (now - acknowledgedAt_ <= kIdentifyWindow)
+        // An identify request comes at once after the acknowledgement. A 0x02 read together
+        // with the connect request it follows, when the radio read a backlog at once, may be
+        // either: the start of the PC's next connect request, or its identify request after a
+        // late acknowledgement of an earlier request. Only a quiet line tells them apart.
+        if (state_ == State::Connected) {
+            if (answersSeen && now - acknowledgedAt_ <= kIdentifyWindow)
                 SendIdentification(now, replies);
             else
                 pendingIdentify_ = now + kIdentifyQuiet;

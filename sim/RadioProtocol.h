@@ -46,7 +46,8 @@ public:
 
     // A byte from the PC, fully received at `now`. Answers go to `replies`. `answersSeen` is
     // false when an answer the radio gave since the PC's previous byte has not gone out yet
-    // (the byte came in the same read): the PC sent it without having had that answer.
+    // (the byte came in the same read): the PC sent it without having had that answer, though
+    // it may have had an earlier one.
     void Receive(std::uint8_t byte, Clock::time_point now, std::vector<Reply>& replies,
                  bool answersSeen = true);
     // Lets time pass: answers that wait for a quiet line go out once it has been quiet long enough.

@@ -149,4 +149,27 @@ TEST(RadioFaultTiming, ZeroTwoReadTogetherWithTheConnectRequestStartsTheNextRequ
     EXPECT_EQ(id[0].bytes.size(), 8u);
 }
 
+TEST(RadioFaultTiming, ZeroTwoReadTogetherWithTheConnectRequestIsAnIdentifyOnceTheLineStaysQuiet) {
+    // The PC took a late acknowledgement of its previous request as the answer to this one and
+    // asked for the identification at once; the radio read both together. The line then stays
+    // quiet, as it does not before the next byte of a connect request.
+    SimFaults f;
+    Radio radio(f);
+    Bytes backlog = kConnect;
+    backlog.push_back(0x02);
+    const auto answers = radio.Send(backlog, 1ms, false);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].bytes, Bytes{0x06});
+    std::vector<RadioProtocol::Reply> replies;
+    radio.protocol.Tick(radio.now + 10ms, replies);
+    EXPECT_TRUE(replies.empty()) << "answered before the line was quiet";
+    const auto quietAt = radio.protocol.NextDeadline();
+    ASSERT_TRUE(quietAt.has_value());
+    // Well within the 500 ms the PC waits for it.
+    EXPECT_LE(*quietAt - radio.now, 50ms);
+    radio.protocol.Tick(*quietAt, replies);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].bytes.size(), 8u);
+}
+
 }  // namespace
