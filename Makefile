@@ -3,8 +3,11 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SMOKE_SECONDS ?= 15
 FUZZ_SECONDS ?= 60
-# The link tests wait on the radio's protocol more than on the processor: run more at once.
+# The link tests wait on the radio's protocol more than on the processor: run more at once,
+# but not under the sanitizers, whose threads wake late enough on a busy processor to miss a
+# 500 ms wait.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
+SANITIZED_TEST_JOBS ?= $(JOBS)
 
 .PHONY: deps build run test test-plain test-asan test-tsan fuzz-smoke bench demo clean fuzz
 
@@ -27,23 +30,23 @@ test: test-plain test-asan test-tsan fuzz-smoke
 TIMED_TESTS = -L '^(link|faults)$$'
 define ctest_all
 cd $(1) && ctest --output-on-failure -j $(JOBS) -LE '^(link|faults)$$' && \
-	ctest --output-on-failure -j $(TEST_JOBS) $(TIMED_TESTS)
+	ctest --output-on-failure -j $(2) $(TIMED_TESTS)
 endef
 
 test-plain: build
-	$(call ctest_all,$(BUILD))
+	$(call ctest_all,$(BUILD),$(TEST_JOBS))
 
 # Built with clang: gcc 12's -fsanitize=undefined miscompiles calls through member-function
 # pointers taken from an array (the call gets a wild object pointer), failing sound tests.
 test-asan: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-asan -G Ninja -DRADVEX_ASAN=ON >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
-	$(call ctest_all,$(BUILD)-asan)
+	$(call ctest_all,$(BUILD)-asan,$(SANITIZED_TEST_JOBS))
 
 test-tsan: deps
 	@cmake -S . -B $(BUILD)-tsan -G Ninja -DRADVEX_TSAN=ON >/dev/null
 	@cmake --build $(BUILD)-tsan -j $(JOBS) --target test_link test_faults radvex-cli radvex-sim
-	cd $(BUILD)-tsan && ctest --output-on-failure -j $(TEST_JOBS) $(TIMED_TESTS)
+	cd $(BUILD)-tsan && ctest --output-on-failure -j $(SANITIZED_TEST_JOBS) $(TIMED_TESTS)
 
 fuzz-smoke: deps
 	@sh scripts/fuzz-run $(BUILD)-fuzz $(FUZZ_SMOKE_SECONDS)

@@ -57,17 +57,17 @@ constexpr int kTimedOutAttempt = kBlockPause + kLongWait;
 
 // Latencies of the radio's answers, counted from the moment the request is fully received;
 // the answer's own wire time (1.04 ms a byte) comes on top. "In time" leaves a margin of some
-// 30 ms before a 50 ms wait ends and 80 to 90 ms before a 500 ms wait ends: on a two-core
-// machine busy with builds and other transfers the simulator's thread was seen to wake more
-// than 60 ms late. "Late" misses its wait by 50 ms or more, so that a reader woken late does
-// not find the answer there after all.
+// 30 ms before a 50 ms wait ends, which the wait itself allows no more than, and some 200 ms
+// before a 500 ms wait ends: under AddressSanitizer, with other transfers beside it, the
+// simulator's thread was seen to wake more than 170 ms late. "Late" misses its wait by 50 ms or
+// more, so that a reader woken late does not find the answer there after all.
 constexpr int kConnectAckInTime = 20;    // 50 ms wait
 constexpr int kConnectAckLate = 100;
-constexpr int kIdentInTime = 400;        // 500 ms wait, 8 bytes
+constexpr int kIdentInTime = 300;        // 500 ms wait, 8 bytes
 constexpr int kIdentLate = 700;
 constexpr int kAckByteInTime = 20;       // 50 ms wait, ignored either way
 constexpr int kAckByteLate = 100;
-constexpr int kBlockInTime = 450;        // 50 ms pause + 500 ms wait, 12 bytes or 1
+constexpr int kBlockInTime = 300;        // 50 ms pause + 500 ms wait, 12 bytes or 1
 constexpr int kBlockLate = 650;
 constexpr int kBlockFarTooLate = 2000;   // beyond all three attempts
 

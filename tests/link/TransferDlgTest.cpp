@@ -225,7 +225,9 @@ TEST_F(TransferDlgTest, FailedReadKeepsTheDocumentAndOkStartsAFreshRunFromTheFir
             phase = SecondRun;
             return true;
         }
-        if (phase == SecondRun) EXPECT_FALSE(now.okEnabled) << now.status;
+        if (phase == SecondRun) {
+            EXPECT_FALSE(now.okEnabled) << now.status;
+        }
         return true;
     });
 
@@ -343,10 +345,11 @@ TEST_F(TransferDlgTest, ConnectionAndTypeErrorsShowTheirMessageAndClose) {
             if (e.kind == SimEvent::ConnectRequest) requests.push_back(e.when);
         EXPECT_EQ(int(requests.size()), c.connectRequests);
         // The message follows the last attempt's 50 ms wait and one timer tick.
-        if (!requests.empty())
+        if (!requests.empty()) {
             EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(boxAt - requests.back())
                           .count(),
                       700 * kTimeScale);
+        }
         app_.desktop.onMessageBox = nullptr;
     }
 }

@@ -67,8 +67,9 @@ TEST(ScriptedRadio, StepsReachThePcAsTheirFaults) {
         TransferRunner run(port, settings.SettingPath(), c.isRead);
         run.Run({}, 20000);
         EXPECT_EQ(run.FinalStatus(), c.status);
-        if (c.status == XS_READ_DONE)
+        if (c.status == XS_READ_DONE) {
             EXPECT_TRUE(std::equal(memory.begin(), memory.end(), run.image.begin()));
+        }
         port.Close();
         radio.Stop();
     }
