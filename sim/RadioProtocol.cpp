@@ -14,9 +14,11 @@ constexpr std::uint8_t kAfterAck = 0x06;
 constexpr std::uint8_t kJunk = 0xEE;
 
 // The PC asks for the identification a millisecond after it got the acknowledgement. A 0x02 that
-// comes much later may instead open a new connect request (whose next byte follows 16 ms on),
-// so the radio answers it only once the line has stayed quiet a little longer than that.
-constexpr auto kIdentifyWindow = 50ms;
+// comes later may instead open a new connect request: the PC pauses 16 ms before each byte of
+// one, so a 0x02 that starts the next request after a missed acknowledgement comes 16 ms or more
+// after it, and its next byte 16 ms later. The radio answers a 0x02 at once only well inside
+// those 16 ms, and any other once the line has stayed quiet a little longer than the pause.
+constexpr auto kIdentifyWindow = 10ms;
 constexpr auto kIdentifyQuiet = 30ms;
 // A frame whose bytes stop coming is dropped, so that it cannot swallow the next request.
 constexpr auto kFrameGap = 100ms;

@@ -149,6 +149,20 @@ TEST(RadioFaultTiming, ZeroTwoReadTogetherWithTheConnectRequestStartsTheNextRequ
     EXPECT_EQ(id[0].bytes.size(), 8u);
 }
 
+TEST(RadioFaultTiming, ZeroTwoThatComesAPauseAfterTheAcknowledgementStartsTheNextRequest) {
+    // The radio read a request so late that the PC gave up on it before the acknowledgement
+    // came; the PC's next request starts 16 ms later, with a 0x02 like an identify request.
+    SimFaults f;
+    Radio radio(f);
+    ASSERT_EQ(radio.Send(kConnect, 16ms).size(), 1u);
+    const auto answers = radio.Send(kConnect, 16ms);
+    ASSERT_EQ(answers.size(), 1u) << "took the 0x02 for an identify request";
+    EXPECT_EQ(answers[0].bytes, Bytes{0x06});
+    std::vector<RadioProtocol::Reply> replies;
+    radio.protocol.Tick(radio.now + 100ms, replies);
+    EXPECT_TRUE(replies.empty());
+}
+
 TEST(RadioFaultTiming, ZeroTwoReadTogetherWithTheConnectRequestIsAnIdentifyOnceTheLineStaysQuiet) {
     // The PC took a late acknowledgement of its previous request as the answer to this one and
     // asked for the identification at once; the radio read both together. The line then stays
