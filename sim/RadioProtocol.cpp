@@ -13,11 +13,13 @@ constexpr std::uint8_t kIdentification[8] = {0x51, 0x4D, 0x37, 0x31, 0x35, 0x30,
 constexpr std::uint8_t kAfterAck = 0x06;
 constexpr std::uint8_t kJunk = 0xEE;
 
-// The PC asks for the identification a millisecond after it got the acknowledgement. A 0x02 that
-// comes later may instead open a new connect request: the PC pauses 16 ms before each byte of
-// one, so a 0x02 that starts the next request after a missed acknowledgement comes 16 ms or more
-// after it, and its next byte 16 ms later. The radio answers a 0x02 at once only well inside
-// those 16 ms, and any other once the line has stayed quiet a little longer than the pause.
+// The PC asks for the identification a millisecond after it got an acknowledgement: this
+// request's, or a late one of an earlier request that it finds waiting once it has sent this
+// one. A 0x02 that comes later may instead open a new connect request: the PC pauses 16 ms
+// before each byte of one, so a 0x02 that starts the next request after a missed
+// acknowledgement comes 16 ms or more after it, and its next byte 16 ms later. The radio answers
+// a 0x02 at once only well inside those 16 ms, and any other once the line has stayed quiet a
+// little longer than the pause.
 constexpr auto kIdentifyWindow = 10ms;
 constexpr auto kIdentifyQuiet = 30ms;
 // A frame whose bytes stop coming is dropped, so that it cannot swallow the next request.
@@ -74,7 +76,10 @@ void RadioProtocol::Receive(std::uint8_t byte, Clock::time_point now,
         // either: the start of the PC's next connect request, or its identify request after a
         // late acknowledgement of an earlier request. Only a quiet line tells them apart.
         if (state_ == State::Connected) {
-            if (answersSeen && now - acknowledgedAt_ <= kIdentifyWindow)
+            const bool promptAfterRequest = now - connectRequestAt_ <= kIdentifyWindow;
+            const bool promptAfterAck =
+                now >= acknowledgedAt_ && now - acknowledgedAt_ <= kIdentifyWindow;
+            if (answersSeen && (promptAfterRequest || promptAfterAck))
                 SendIdentification(now, replies);
             else
                 pendingIdentify_ = now + kIdentifyQuiet;
@@ -122,6 +127,7 @@ void RadioProtocol::Tick(Clock::time_point now, std::vector<Reply>& replies) {
 
 void RadioProtocol::OnConnectRequest(Clock::time_point now, std::vector<Reply>& replies) {
     ++connectRequests_;
+    connectRequestAt_ = now;
     Log(SimEvent::ConnectRequest, now);
     frame_.clear();
     if (connectRequests_ < faults_.ackConnectFrom) return;

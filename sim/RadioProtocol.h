@@ -86,7 +86,8 @@ private:
     int lastReadBlock_ = 0;  // the block of the last read answered; 0 before any
     std::vector<std::uint8_t> frame_;
     Clock::time_point lastByte_{};
-    Clock::time_point acknowledgedAt_{};
+    Clock::time_point connectRequestAt_{};  // when the last connect request was complete
+    Clock::time_point acknowledgedAt_{};    // when its acknowledgement leaves
     std::optional<Clock::time_point> pendingIdentify_;
     // The line goes dead once the PC has taken the last answer: at its next byte, or when it
     // has stayed quiet this long.

@@ -149,18 +149,46 @@ TEST(RadioFaultTiming, ZeroTwoReadTogetherWithTheConnectRequestStartsTheNextRequ
     EXPECT_EQ(id[0].bytes.size(), 8u);
 }
 
-TEST(RadioFaultTiming, ZeroTwoThatComesAPauseAfterTheAcknowledgementStartsTheNextRequest) {
-    // The radio read a request so late that the PC gave up on it before the acknowledgement
-    // came; the PC's next request starts 16 ms later, with a 0x02 like an identify request.
+TEST(RadioFaultTiming, ZeroTwoThatStartsThePcsNextRequestIsNoIdentifyRequest) {
+    // The PC gave up waiting for the acknowledgement; its next request starts with a 0x02 like
+    // an identify request, after the drain and the 16 ms pause before each byte.
+    struct Case {
+        const char* what;
+        int ackLatencyMs;
+        std::chrono::milliseconds firstByteAfter;  // from the end of the previous request
+    };
+    const Case cases[] = {
+        // The radio read the request so late that it acknowledged just as the PC gave up.
+        {"read late", 0, 16ms},
+        // The acknowledgement has not even left when the next request begins.
+        {"acknowledgement late", 100, 66ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimFaults f;
+        f.connectAckLatencyMs = c.ackLatencyMs;
+        Radio radio(f);
+        ASSERT_EQ(radio.Send(kConnect, 16ms).size(), 1u);
+        EXPECT_TRUE(radio.Send({0x02}, c.firstByteAfter).empty()) << "took it for an identify request";
+        const auto answers = radio.Send(Bytes(kConnect.begin() + 1, kConnect.end()), 16ms);
+        ASSERT_EQ(answers.size(), 1u) << "took it for an identify request";
+        EXPECT_EQ(answers[0].bytes, Bytes{0x06});
+        std::vector<RadioProtocol::Reply> replies;
+        radio.protocol.Tick(radio.now + 200ms, replies);
+        EXPECT_TRUE(replies.empty());
+    }
+}
+
+TEST(RadioFaultTiming, ZeroTwoRightAfterTheRequestIsAnIdentifyRequestBeforeItsAckLeaves) {
+    // The PC found the late acknowledgement of its previous request waiting once it had sent
+    // this one, and asks for the identification at once.
     SimFaults f;
+    f.connectAckLatencyMs = 100;
     Radio radio(f);
     ASSERT_EQ(radio.Send(kConnect, 16ms).size(), 1u);
-    const auto answers = radio.Send(kConnect, 16ms);
-    ASSERT_EQ(answers.size(), 1u) << "took the 0x02 for an identify request";
-    EXPECT_EQ(answers[0].bytes, Bytes{0x06});
-    std::vector<RadioProtocol::Reply> replies;
-    radio.protocol.Tick(radio.now + 100ms, replies);
-    EXPECT_TRUE(replies.empty());
+    const auto id = radio.Send({0x02}, 1ms);
+    ASSERT_EQ(id.size(), 1u);
+    EXPECT_EQ(id[0].bytes.size(), 8u);
 }
 
 TEST(RadioFaultTiming, ZeroTwoReadTogetherWithTheConnectRequestIsAnIdentifyOnceTheLineStaysQuiet) {
