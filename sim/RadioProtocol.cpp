@@ -13,15 +13,14 @@ constexpr std::uint8_t kIdentification[8] = {0x51, 0x4D, 0x37, 0x31, 0x35, 0x30,
 constexpr std::uint8_t kAfterAck = 0x06;
 constexpr std::uint8_t kJunk = 0xEE;
 
-// The PC asks for the identification a millisecond after it got an acknowledgement: this
-// request's, or a late one of an earlier request that it finds waiting once it has sent this
-// one. A 0x02 that comes later may instead open a new connect request: the PC pauses 16 ms
-// before each byte of one, so a 0x02 that starts the next request after a missed
-// acknowledgement comes 16 ms or more after it, and its next byte 16 ms later. The radio answers
-// a 0x02 at once only well inside those 16 ms, and any other once the line has stayed quiet a
-// little longer than the pause.
+// The PC asks for the identification a millisecond after it has sent a connect request and
+// found an acknowledgement: this request's, or a late one of an earlier request. A 0x02 that
+// comes later may instead open the PC's next connect request, whose next byte follows 16 ms on
+// (it pauses that long before each byte). The radio answers a 0x02 at once only right after a
+// request, and any other once the line has stayed quiet well beyond that pause, counting its
+// answer's latency from the 0x02 itself.
 constexpr auto kIdentifyWindow = 10ms;
-constexpr auto kIdentifyQuiet = 30ms;
+constexpr auto kIdentifyQuiet = 50ms;
 // A frame whose bytes stop coming is dropped, so that it cannot swallow the next request.
 constexpr auto kFrameGap = 100ms;
 
@@ -71,18 +70,16 @@ void RadioProtocol::Receive(std::uint8_t byte, Clock::time_point now,
     }
     if (byte == kConnectRequest[0] && frame_.empty()) {
         connectMatch_ = 1;
-        // An identify request comes at once after the acknowledgement. A 0x02 read together
-        // with the connect request it follows, when the radio read a backlog at once, may be
-        // either: the start of the PC's next connect request, or its identify request after a
-        // late acknowledgement of an earlier request. Only a quiet line tells them apart.
+        // A 0x02 read together with the connect request it follows, when the radio read a
+        // backlog at once, may be either: the start of the PC's next connect request, or its
+        // identify request after a late acknowledgement. Only a quiet line tells them apart.
         if (state_ == State::Connected) {
-            const bool promptAfterRequest = now - connectRequestAt_ <= kIdentifyWindow;
-            const bool promptAfterAck =
-                now >= acknowledgedAt_ && now - acknowledgedAt_ <= kIdentifyWindow;
-            if (answersSeen && (promptAfterRequest || promptAfterAck))
+            if (answersSeen && now - connectRequestAt_ <= kIdentifyWindow) {
                 SendIdentification(now, replies);
-            else
+            } else {
+                identifyRequestAt_ = now;
                 pendingIdentify_ = now + kIdentifyQuiet;
+            }
         }
         return;
     }
@@ -121,7 +118,7 @@ void RadioProtocol::Tick(Clock::time_point now, std::vector<Reply>& replies) {
     }
     if (pendingIdentify_ && now >= *pendingIdentify_) {
         pendingIdentify_.reset();
-        if (state_ == State::Connected && !hangUp_) SendIdentification(now, replies);
+        if (state_ == State::Connected && !hangUp_) SendIdentification(identifyRequestAt_, replies);
     }
 }
 
@@ -134,7 +131,6 @@ void RadioProtocol::OnConnectRequest(Clock::time_point now, std::vector<Reply>& 
     const auto latency = std::chrono::milliseconds(faults_.connectAckLatencyMs);
     Answer({kAck}, now, replies, latency);
     state_ = State::Connected;
-    acknowledgedAt_ = now + std::chrono::milliseconds(faults_.extraLatencyMs) + latency;
 }
 
 void RadioProtocol::SendIdentification(Clock::time_point now, std::vector<Reply>& replies) {

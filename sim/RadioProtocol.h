@@ -87,8 +87,8 @@ private:
     std::vector<std::uint8_t> frame_;
     Clock::time_point lastByte_{};
     Clock::time_point connectRequestAt_{};  // when the last connect request was complete
-    Clock::time_point acknowledgedAt_{};    // when its acknowledgement leaves
-    std::optional<Clock::time_point> pendingIdentify_;
+    std::optional<Clock::time_point> pendingIdentify_;  // answered then if the line stays quiet
+    Clock::time_point identifyRequestAt_{};
     // The line goes dead once the PC has taken the last answer: at its next byte, or when it
     // has stayed quiet this long.
     std::optional<Clock::time_point> hangUpAt_;

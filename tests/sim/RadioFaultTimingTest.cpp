@@ -72,12 +72,18 @@ TEST(RadioFaultTiming, EachKindOfAnswerHasItsOwnLatency) {
     auto ack = radio.Send(kConnect, 16ms);
     ASSERT_EQ(ack.size(), 1u);
     EXPECT_EQ(ack[0].after, 70ms);
-    // The PC asks right after it had the late acknowledgement.
+    // The PC asks right after it had the late acknowledgement. The radio answers once the line
+    // has stayed quiet, and still 480 ms after the request.
     radio.now += 72ms;
-    auto id = radio.Send({0x02});
+    ASSERT_TRUE(radio.Send({0x02}).empty());
+    const auto asked = radio.now;
+    const auto quietAt = radio.protocol.NextDeadline();
+    ASSERT_TRUE(quietAt.has_value());
+    std::vector<RadioProtocol::Reply> id;
+    radio.protocol.Tick(*quietAt, id);
     ASSERT_EQ(id.size(), 1u);
     EXPECT_EQ(id[0].bytes.size(), 8u);
-    EXPECT_EQ(id[0].after, 480ms);
+    EXPECT_EQ(id[0].notBefore - asked, 480ms);
     radio.now += 490ms;
     ASSERT_EQ(radio.Send({0x06}).size(), 1u);
 
