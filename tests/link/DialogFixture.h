@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppPaths.h"
@@ -94,6 +95,19 @@ inline int ThreadCount() {
         while (dirent* e = ::readdir(d))
             if (e->d_name[0] != '.') ++count;
         ::closedir(d);
+    }
+    return count;
+}
+
+// The thread count once a joined thread is gone: the kernel lets a thread's waiter return from
+// the join a moment before the thread leaves /proc/self/task. A thread that was left running
+// stays and is counted.
+inline int ThreadCountAfterJoins(int expected) {
+    const auto end = Clock::now() + std::chrono::milliseconds(500);
+    int count = ThreadCount();
+    while (count > expected && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        count = ThreadCount();
     }
     return count;
 }

@@ -71,7 +71,7 @@ TEST(TransferDlgStressTest, RepeatedCancelsAtRandomMomentsLeaveNothingBehind) {
         if (leftAt >= 0 && closedAt - leftAt > 600 * kTimeScale) ++closedLate;
         EXPECT_FALSE(dlg.IsWorkerRunning());
         EXPECT_FALSE(app.Port().IsOpen());
-        EXPECT_LE(ThreadCount(), threads) << "a thread was left behind";
+        EXPECT_LE(ThreadCountAfterJoins(threads), threads) << "a thread was left behind";
         if (dlg.isRead && result == IDCANCEL) {
             const std::vector<BYTE> now = app.Image();
             EXPECT_TRUE(std::equal(before.begin(), before.end(), now.begin()))

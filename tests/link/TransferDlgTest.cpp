@@ -436,7 +436,7 @@ TEST_F(TransferDlgTest, LeavingDuringAReadClosesAtOnceAndKeepsTheDocument) {
         ExpectSameBytes(std::vector<BYTE>(radioImage.begin(), radioImage.begin() + 32),
                         std::vector<BYTE>(dlg.TransferBuffer(), dlg.TransferBuffer() + 32),
                         "blocks in the buffer");
-        EXPECT_LE(ThreadCount(), threadsBefore) << "a thread was left behind";
+        EXPECT_LE(ThreadCountAfterJoins(threadsBefore), threadsBefore) << "a thread was left behind";
     }
 }
 
