@@ -17,10 +17,10 @@ constexpr std::uint8_t kJunk = 0xEE;
 // found an acknowledgement: this request's, or a late one of an earlier request. A 0x02 that
 // comes later may instead open the PC's next connect request, whose next byte follows 16 ms on
 // (it pauses that long before each byte). The radio answers a 0x02 at once only right after a
-// request, and any other once the line has stayed quiet well beyond that pause, counting its
-// answer's latency from the 0x02 itself.
+// request, and any other once the line has stayed quiet well beyond that pause (a busy PC
+// stretches it), counting its answer's latency from the 0x02 itself.
 constexpr auto kIdentifyWindow = 10ms;
-constexpr auto kIdentifyQuiet = 50ms;
+constexpr auto kIdentifyQuiet = 100ms;
 // A frame whose bytes stop coming is dropped, so that it cannot swallow the next request.
 constexpr auto kFrameGap = 100ms;
 

@@ -67,6 +67,23 @@ void RadioSim::Loop(const std::atomic<bool>& stop) {
         replies.clear();
     };
 
+    // What the PC has sent, if anything.
+    auto takeInput = [&] {
+        std::uint8_t input[256];
+        const ssize_t n = ::read(line_.Fd(), input, sizeof input);
+        if (n > 0) {
+            const auto now = Clock::now();
+            std::lock_guard<std::mutex> lock(mutex_);
+            // Bytes that come in one read were all sent before any answer to the first of
+            // them went out, however their times are spread over the line.
+            for (ssize_t i = 0; i < n; ++i) {
+                receivedUpTo = std::max(now, receivedUpTo) + byteTime;
+                protocol_.Receive(input[i], receivedUpTo, replies, replies.empty());
+            }
+        }
+        queue();
+    };
+
     while (!stop.load() && line_.IsOpen()) {
         auto now = Clock::now();
         bool blocked = false;
@@ -81,6 +98,9 @@ void RadioSim::Loop(const std::atomic<bool>& stop) {
                 break;
             }
         }
+        // Input first: a thread woken late must see the byte that broke a quiet line before
+        // the protocol decides the line stayed quiet.
+        takeInput();
         bool wantsHangUp;
         std::optional<Clock::time_point> protocolDeadline;
         {
@@ -102,19 +122,7 @@ void RadioSim::Loop(const std::atomic<bool>& stop) {
         const PtyLine::Ready ready = line_.Wait(wakeAt, blocked);
         if (ready.failed || ready.woken) break;
         if (ready.input) {
-            std::uint8_t input[256];
-            const ssize_t n = ::read(line_.Fd(), input, sizeof input);
-            if (n > 0) {
-                now = Clock::now();
-                std::lock_guard<std::mutex> lock(mutex_);
-                // Bytes that come in one read were all sent before any answer to the first of
-                // them went out, however their times are spread over the line.
-                for (ssize_t i = 0; i < n; ++i) {
-                    receivedUpTo = std::max(now, receivedUpTo) + byteTime;
-                    protocol_.Receive(input[i], receivedUpTo, replies, replies.empty());
-                }
-            }
-            queue();
+            takeInput();
         } else if (ready.noPeer) {
             // Nobody on the other side: wait for one instead of spinning on the hang-up.
             timespec pause {0, 10 * 1000 * 1000};

@@ -214,7 +214,7 @@ TEST(RadioFaultTiming, ZeroTwoReadTogetherWithTheConnectRequestIsAnIdentifyOnceT
     const auto quietAt = radio.protocol.NextDeadline();
     ASSERT_TRUE(quietAt.has_value());
     // Well within the 500 ms the PC waits for it.
-    EXPECT_LE(*quietAt - radio.now, 50ms);
+    EXPECT_LE(*quietAt - radio.now, 100ms);
     radio.protocol.Tick(*quietAt, replies);
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].bytes.size(), 8u);

@@ -114,7 +114,7 @@ TEST(RadioProtocol, LateIdentifyRequestIsAnsweredOnceTheLineIsQuiet) {
     Radio radio;
     ASSERT_EQ(radio.Send(kConnect, 16ms), Bytes{0x06});
     EXPECT_TRUE(radio.Send({0x02}, 200ms).empty());
-    EXPECT_TRUE(radio.Wait(40ms).empty());
+    EXPECT_TRUE(radio.Wait(90ms).empty());
     EXPECT_EQ(radio.Wait(15ms).size(), 8u);
 }
 
