@@ -147,12 +147,6 @@ TEST(RadioFaultTiming, ZeroTwoReadTogetherWithTheConnectRequestStartsTheNextRequ
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[0].bytes, Bytes{0x06});
     EXPECT_EQ(answers[1].bytes, Bytes{0x06});
-    // Read on its own a moment after the acknowledgement, it is one.
-    Radio prompt(f);
-    ASSERT_EQ(prompt.Send(kConnect, 16ms).size(), 1u);
-    const auto id = prompt.Send({0x02}, 3ms);
-    ASSERT_EQ(id.size(), 1u);
-    EXPECT_EQ(id[0].bytes.size(), 8u);
 }
 
 TEST(RadioFaultTiming, ZeroTwoThatStartsThePcsNextRequestIsNoIdentifyRequest) {
@@ -185,16 +179,28 @@ TEST(RadioFaultTiming, ZeroTwoThatStartsThePcsNextRequestIsNoIdentifyRequest) {
     }
 }
 
-TEST(RadioFaultTiming, ZeroTwoRightAfterTheRequestIsAnIdentifyRequestBeforeItsAckLeaves) {
-    // The PC found the late acknowledgement of its previous request waiting once it had sent
-    // this one, and asks for the identification at once.
-    SimFaults f;
-    f.connectAckLatencyMs = 100;
-    Radio radio(f);
-    ASSERT_EQ(radio.Send(kConnect, 16ms).size(), 1u);
-    const auto id = radio.Send({0x02}, 1ms);
-    ASSERT_EQ(id.size(), 1u);
-    EXPECT_EQ(id[0].bytes.size(), 8u);
+TEST(RadioFaultTiming, ZeroTwoRightAfterTheRequestIsAnIdentifyRequest) {
+    const struct {
+        const char* what;
+        int ackLatencyMs;
+        std::chrono::milliseconds after;  // from the end of the request
+    } cases[] = {
+        // Read on its own a moment after the acknowledgement.
+        {"prompt acknowledgement", 0, 3ms},
+        // The PC found the late acknowledgement of its previous request waiting once it had
+        // sent this one, and asks at once, before this request's acknowledgement leaves.
+        {"late acknowledgement", 100, 1ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimFaults f;
+        f.connectAckLatencyMs = c.ackLatencyMs;
+        Radio radio(f);
+        ASSERT_EQ(radio.Send(kConnect, 16ms).size(), 1u);
+        const auto id = radio.Send({0x02}, c.after);
+        ASSERT_EQ(id.size(), 1u);
+        EXPECT_EQ(id[0].bytes.size(), 8u);
+    }
 }
 
 TEST(RadioFaultTiming, ZeroTwoReadTogetherWithTheConnectRequestIsAnIdentifyOnceTheLineStaysQuiet) {
