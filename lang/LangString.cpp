@@ -31,14 +31,28 @@ bool IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-}  // namespace
-
-std::string LangString(const std::string& key) {
-    std::string text = platform::GetPrivateProfileString("String", key, "Not Found", kStringBuffer,
-                                                         GetLanguagePath());
+std::string ExpandEscapes(std::string text) {
     ReplaceAll(text, "\\n", "\n");
     ReplaceAll(text, "\\t", "\t");
     return text;
+}
+
+}  // namespace
+
+std::string LangString(const std::string& key) {
+    return ExpandEscapes(platform::GetPrivateProfileString("String", key, "Not Found",
+                                                           kStringBuffer, GetLanguagePath()));
+}
+
+std::string LangStringOrEnglish(const std::string& key) {
+    // A sentinel no language file holds tells a missing key from one whose value is "Not Found".
+    static const std::string kMissing = "\x01missing";
+    std::string text = platform::GetPrivateProfileString("String", key, kMissing, kStringBuffer,
+                                                         GetLanguagePath());
+    if (text == kMissing)
+        text = platform::GetPrivateProfileString("String", key, "Not Found", kStringBuffer,
+                                                 GetProgramDir() + "/english.lang");
+    return ExpandEscapes(std::move(text));
 }
 
 std::string LangResource(unsigned id) {

@@ -8,6 +8,11 @@
 // "Not Found"; a key with an empty value gives the empty text. At most 999 bytes.
 std::string LangString(const std::string& key);
 
+// For texts Radvex has beyond the original program's: like LangString, but a key the active
+// language file lacks (a third-party translation made before the key existed) gives the value of
+// english.lang in the program directory, and "Not Found" only when that lacks it too.
+std::string LangStringOrEnglish(const std::string& key);
+
 // Section Resource, keyed by the decimal id; taken literally, empty when missing. At most 1023
 // bytes.
 std::string LangResource(unsigned id);

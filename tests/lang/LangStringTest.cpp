@@ -214,3 +214,31 @@ TEST_F(LanguageEnumeration, FolderWithoutLanguagesGivesNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys added after a translation was made read as English there; a key the translation has keeps
+// its own value, even an empty one or one that happens to read "Not Found".
+TEST_F(LangLookup, NewKeysFallBackToEnglish) {
+    WriteLanguage("[String]\nown=eigen\nempty=\nliteral=Not Found\n");
+    dir_.Write("english.lang", "[String]\nown=own\nonly_english=English\\ttext\nempty=E\n");
+    struct Case {
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"own", "eigen"},
+        {"empty", ""},
+        {"literal", "Not Found"},
+        {"only_english", "English\ttext"},
+        {"nowhere", "Not Found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(LangStringOrEnglish(c.key), c.expected);
+    }
+    // The described lookup keeps its rule.
+    EXPECT_EQ(LangString("only_english"), "Not Found");
+}
+
+}  // namespace
