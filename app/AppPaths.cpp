@@ -14,6 +14,8 @@ namespace {
 struct Paths {
     std::mutex mutex;
     std::string programDir;
+    std::string dataDir;
+    std::string userDir;
     std::string settingPath;
     std::string languagePath;
 };
@@ -49,6 +51,27 @@ std::string GetProgramDir() {
     return platform::GetProgramDirectory();
 }
 
+std::string GetDataDir() {
+    auto& p = ThePaths();
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        if (!p.dataDir.empty()) return p.dataDir;
+    }
+    return platform::GetProgramDirectory();
+}
+
+std::string GetUserDataDir() {
+    auto& p = ThePaths();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    return p.userDir;
+}
+
+std::string InstalledDataDir(const std::string& programDir) {
+    const auto slash = programDir.rfind('/');
+    const std::string prefix = slash == std::string::npos ? programDir + "/.." : programDir.substr(0, slash);
+    return prefix + "/share/radvex";
+}
+
 std::string GetSettingPath() {
     auto& p = ThePaths();
     std::lock_guard<std::mutex> lock(p.mutex);
@@ -80,22 +103,52 @@ std::string DefaultLanguageName() {
 }
 
 bool SetupPaths() {
-    const std::string dir = platform::GetProgramDirectory();
-    const std::string settings = dir + "/setting.ini";
+    const std::string programDir = platform::GetProgramDirectory();
+    std::string dataDir = programDir;
+    bool shared = false;
+    if (!IsRegularFile(programDir + "/setting.ini")) {
+        const std::string installed = InstalledDataDir(programDir);
+        if (IsRegularFile(installed + "/setting.ini")) {
+            dataDir = installed;
+            shared = true;
+        }
+    }
+    std::string settings = dataDir + "/setting.ini";
+    const bool found = IsRegularFile(settings);
+
+    // The installed folder belongs to the package manager even for root, who could write it:
+    // a change there would be lost at the next upgrade and would change every user's settings.
+    std::string userDir;
+    if (found && (shared || !platform::IsReplaceable(settings))) {
+        const std::string config = platform::GetUserConfigDirectory();
+        if (!config.empty()) {
+            const std::string own = config + "/radvex/setting.ini";
+            if (platform::CopyFileIfMissing(settings, own)) {
+                settings = own;
+                userDir = config + "/radvex";
+            }
+        }
+    }
     {
         auto& p = ThePaths();
         std::lock_guard<std::mutex> lock(p.mutex);
-        p.programDir = dir;
+        p.programDir = programDir;
+        p.dataDir = dataDir;
+        p.userDir = userDir;
         p.settingPath = settings;
         p.languagePath.clear();
     }
-    if (!IsRegularFile(settings)) return false;
+    if (!found) return false;
 
     std::string name = platform::GetPrivateProfileString("setup", "language", "", 260, settings);
     // A file title never contains a slash; such a value would reach outside the program
     // directory, so it counts as naming no language.
     if (name.find('/') != std::string::npos) name.clear();
     if (name.empty()) name = DefaultLanguageName();
-    SetLanguagePath(dir + "/" + name + ".lang");
+    std::string language = dataDir + "/" + name + ".lang";
+    if (!userDir.empty() && !IsRegularFile(language) &&
+        IsRegularFile(userDir + "/" + name + ".lang"))
+        language = userDir + "/" + name + ".lang";
+    SetLanguagePath(language);
     return true;
 }

@@ -1,18 +1,37 @@
 #pragma once
-// The three process-wide paths: the program directory, the settings file in it and the active
-// language file. SetupPaths fills them once at start-up; only the language dialog changes the
-// language path afterwards.
+// The process-wide paths: the program directory, the data directory with the shipped files, the
+// settings file and the active language file. SetupPaths fills them once at start-up; only the
+// language dialog changes the language path afterwards.
+//
+// Two layouts are found. The portable program folder holds the programs, setting.ini and the
+// language and help files side by side; it is looked for first. An installed Radvex keeps its
+// shipped files in ../share/radvex relative to the program folder (/usr/bin and
+// /usr/share/radvex), a shared folder that is never written: each user then works on a copy of
+// its setting.ini in $XDG_CONFIG_HOME/radvex/, made on first start, and language files of their
+// own in that folder join the shipped ones. A portable folder whose setting.ini this user cannot
+// replace is treated the same way.
 #include <string>
 
 std::string GetProgramDir();
+// Where the shipped files are: the program directory, or the installed share/radvex folder.
+std::string GetDataDir();
+// The user's own folder when the per-user settings copy is in use, else empty.
+std::string GetUserDataDir();
 std::string GetSettingPath();
 std::string GetLanguagePath();
 void SetLanguagePath(const std::string& path);
 
-// Program directory from platform::GetProgramDirectory(), settings path = dir + "/setting.ini".
-// Returns false when that file is missing (the caller reports it and ends the program). Then the
-// language comes from `language` in section `setup`, or from the locale when that is empty, and
-// the language path becomes dir + "/" + name + ".lang". Nothing is written back.
+// prefix/share/radvex for a program directory prefix/bin (any last folder name is replaced).
+std::string InstalledDataDir(const std::string& programDir);
+
+// Program directory from platform::GetProgramDirectory(); the data directory is the first of the
+// program directory and InstalledDataDir(programDir) that holds setting.ini. Returns false when
+// neither does (the caller reports it and ends the program); the settings path then names
+// setting.ini in the program directory. The settings path is the per-user copy described above,
+// or data directory + "/setting.ini" in the portable case (and when no copy can be made: the
+// shipped file is still read). Then the language comes from `language` in section `setup`, or
+// from the locale when that is empty, and the language path becomes data directory + "/" + name +
+// ".lang", or that file in the user's folder when only the user has one. Nothing is written back.
 bool SetupPaths();
 
 // The language a user gets when setting.ini names none: "chinese" when the first non-empty of

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "radvex/Version.h"
 
 namespace {
 std::map<std::string, CliCommand>& Commands() {
@@ -24,6 +25,10 @@ void RegisterCliCommand(const CliCommand& command) { Commands()[command.name] = 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string name = argv[1];
+    if (name == "--version") {
+        std::printf("radvex-cli %s\n", RADVEX_VERSION);
+        return kExitOk;
+    }
     if (name == "--help" || name == "-h" || name == "help") {
         Usage();
         return kExitOk;

@@ -51,7 +51,7 @@ std::string LangStringOrEnglish(const std::string& key) {
                                                          GetLanguagePath());
     if (text == kMissing)
         text = platform::GetPrivateProfileString("String", key, "Not Found", kStringBuffer,
-                                                 GetProgramDir() + "/english.lang");
+                                                 GetDataDir() + "/english.lang");
     return ExpandEscapes(std::move(text));
 }
 
@@ -77,19 +77,25 @@ std::string LangChText(int index) {
                                              kShortBuffer, GetLanguagePath());
 }
 
-std::vector<LanguageFile> EnumLanguages() {
+namespace {
+
+void AddLanguagesOf(const std::string& dir, std::vector<LanguageFile>& languages) {
     constexpr std::string_view kExtension = ".lang";
-    const std::string dir = GetProgramDir();
-    std::vector<LanguageFile> languages;
     std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(dir.empty() ? "/" : dir.c_str()),
                                                ::closedir);
-    if (!folder) return languages;
+    if (!folder) return;
     while (const dirent* entry = ::readdir(folder.get())) {
         const std::string_view name = entry->d_name;
         // A name that is only the extension has no title to store in setting.ini.
         if (name.size() <= kExtension.size() ||
             name.substr(name.size() - kExtension.size()) != kExtension)
             continue;
+        const std::string title(name.substr(0, name.size() - kExtension.size()));
+        // setting.ini stores only the title, so of two files with one title only the first
+        // found could ever be chosen again: the shipped one, as start-up prefers it too.
+        bool known = false;
+        for (const auto& language : languages) known = known || language.title == title;
+        if (known) continue;
         const std::string path = dir + "/" + std::string(name);
         // Only regular files (also through a link): a directory is no language, and reading a
         // pipe or device would hang or make no sense.
@@ -97,8 +103,15 @@ std::vector<LanguageFile> EnumLanguages() {
         std::string display =
             platform::GetPrivateProfileString("Face", "disp", "-----", kDisplayBuffer, path);
         if (display.empty()) continue;
-        languages.push_back(
-            {path, std::string(name.substr(0, name.size() - kExtension.size())), display});
+        languages.push_back({path, title, display});
     }
+}
+
+}  // namespace
+
+std::vector<LanguageFile> EnumLanguages() {
+    std::vector<LanguageFile> languages;
+    AddLanguagesOf(GetDataDir(), languages);
+    if (const std::string user = GetUserDataDir(); !user.empty()) AddLanguagesOf(user, languages);
     return languages;
 }

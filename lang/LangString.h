@@ -10,7 +10,7 @@ std::string LangString(const std::string& key);
 
 // For texts Radvex has beyond the original program's: like LangString, but a key the active
 // language file lacks (a third-party translation made before the key existed) gives the value of
-// english.lang in the program directory, and "Not Found" only when that lacks it too.
+// english.lang in the data directory, and "Not Found" only when that lacks it too.
 std::string LangStringOrEnglish(const std::string& key);
 
 // Section Resource, keyed by the decimal id; taken literally, empty when missing. At most 1023
@@ -31,6 +31,7 @@ struct LanguageFile {
     std::string display;  // `disp` of section Face, "-----" when it has none
 };
 
-// The "*.lang" files of the program directory in the order the file system lists them.
-// Directories are skipped, and so is a file whose `disp` is present but empty.
+// The "*.lang" files of the data directory in the order the file system lists them, then those of
+// the user's own folder (GetUserDataDir) whose title no shipped file has. Directories are
+// skipped, and so is a file whose `disp` is present but empty.
 std::vector<LanguageFile> EnumLanguages();

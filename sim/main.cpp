@@ -14,6 +14,7 @@
 #include "app/AppPaths.h"
 #include "link/RadioAreaFile.h"
 #include "platform/core/ConsoleDesktop.h"
+#include "radvex/Version.h"
 #include "sim/RadioSim.h"
 
 namespace {
@@ -32,6 +33,7 @@ constexpr const char* kUsage =
     "  --image FILE.qmd   start with the radio memory of a data file (default: factory defaults)\n"
     "  --save FILE.qmd    save the radio memory to a data file when the simulator ends\n"
     "  --fast             answer at once instead of at 9600-baud pace\n"
+    "  --version          print the version and end\n"
     "faults:\n"
     "  --silent           never answer\n"
     "  --ack-connect K    ignore the first K-1 connect requests\n"
@@ -151,6 +153,9 @@ int main(int argc, char** argv) {
         else if (arg == "--reply-gap") number(0, 10000, faults.readReplyGapMs);
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("radvex-sim %s\n", RADVEX_VERSION);
             return 0;
         } else {
             std::fprintf(stderr, "radvex-sim: unknown option '%s'\n%s", arg.c_str(), kUsage);

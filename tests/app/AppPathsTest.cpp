@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/AppPaths.h"
+#include "lang/LangString.h"
+#include "platform/core/Profile.h"
 #include "platform/core/ProgramDir.h"
 #include "support/ScratchDir.h"
 
@@ -131,12 +136,174 @@ TEST_F(SetupPathsTest, LanguagePathCanBeChangedAfterStartUp) {
     EXPECT_EQ(GetSettingPath(), dir_.File("setting.ini"));
 }
 
-TEST(SetupPathsInstalled, FindsTheSettingsFileBesideTheProgram) {
-    // The build copies setting.ini into the program directory, where the test programs run too.
+TEST(SetupPathsBuilt, TheBuiltProgramFolderIsCompleteAndHoldsNoTests) {
+    // The build's program folder is what a user copies: the programs with their files, and
+    // nothing of the tests.
+    platform::SetProgramDirectoryOverride(RADVEX_BIN_DIR);
+    ASSERT_TRUE(SetupPaths()) << "no setting.ini in " << RADVEX_BIN_DIR;
+    EXPECT_EQ(GetDataDir(), RADVEX_BIN_DIR);
+    EXPECT_EQ(GetSettingPath(), std::string(RADVEX_BIN_DIR) + "/setting.ini");
+    for (const char* name : {"radvex", "radvex-cli", "radvex-sim", "english.lang", "chinese.lang"})
+        EXPECT_TRUE(std::filesystem::exists(std::string(RADVEX_BIN_DIR) + "/" + name)) << name;
+    for (const auto& entry : std::filesystem::directory_iterator(RADVEX_BIN_DIR))
+        EXPECT_NE(entry.path().filename().string().rfind("test_", 0), 0u) << entry.path();
     platform::SetProgramDirectoryOverride("");
-    ASSERT_TRUE(SetupPaths()) << "no setting.ini in " << platform::GetProgramDirectory();
-    EXPECT_EQ(std::filesystem::canonical(GetProgramDir()),
-              std::filesystem::canonical(RADVEX_BIN_DIR));
+}
+
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+public:
+    void Set(const char* name, const char* value) {
+        const char* old = ::getenv(name);
+        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                ::unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(UserConfigDirectory, FollowsXdgConfigHomeThenHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/x/config", "/home/u", "/x/config"},
+        {"/x/config//", "/home/u", "/x/config"},
+        {"relative/config", "/home/u", "/home/u/.config"},  // relative: invalid, ignored
+        {"", "/home/u/", "/home/u/.config"},
+        {nullptr, "/home/u", "/home/u/.config"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " / " + c.home);
+        ScopedEnv env;
+        env.Set("XDG_CONFIG_HOME", c.xdg);
+        env.Set("HOME", c.home);
+        EXPECT_EQ(platform::GetUserConfigDirectory(), c.expected);
+    }
+}
+
+TEST(InstalledDataDir, IsShareRadvexBesideTheProgramFolder) {
+    EXPECT_EQ(InstalledDataDir("/usr/bin"), "/usr/share/radvex");
+    EXPECT_EQ(InstalledDataDir("/tmp/root/usr/bin"), "/tmp/root/usr/share/radvex");
+    EXPECT_EQ(InstalledDataDir("."), "./../share/radvex");
+}
+
+// An installed tree: prefix/bin is the program directory, prefix/share/radvex holds the shipped
+// files, and the user's configuration folder is separate.
+class InstalledLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        fs::create_directories(Bin());
+        fs::create_directories(Share());
+        root_.Write("usr/share/radvex/setting.ini", kShipped);
+        root_.Write("usr/share/radvex/english.lang",
+                    "[Face]\ndisp=English\n[String]\nIDS_NEW_TEXT=from english\n");
+        root_.Write("usr/share/radvex/chinese.lang", "[Face]\ndisp=Chinese\n");
+        env_.Set("XDG_CONFIG_HOME", Config().c_str());
+        env_.Set("LC_ALL", "C.UTF-8");
+        platform::SetProgramDirectoryOverride(Bin());
+    }
+    void TearDown() override { platform::SetProgramDirectoryOverride(""); }
+
+    std::string Bin() const { return root_.File("usr/bin"); }
+    std::string Share() const { return root_.File("usr/share/radvex"); }
+    std::string Config() const { return root_.File("config"); }
+    std::string UserDir() const { return Config() + "/radvex"; }
+
+    static inline const std::string kShipped =
+        "[setup]\nlanguage=\ncom=1\n[ModelInfo]\ndata0=00400047\n";
+    ScratchDir root_;
+    ScopedEnv env_;
+};
+
+TEST_F(InstalledLayout, FirstStartCopiesTheShippedSettingsAndLaterStartsKeepTheCopy) {
+    ASSERT_TRUE(SetupPaths());
+    EXPECT_EQ(GetProgramDir(), Bin());
+    EXPECT_EQ(GetDataDir(), Share());
+    EXPECT_EQ(GetSettingPath(), UserDir() + "/setting.ini");
+    EXPECT_EQ(ScratchDir::Read(GetSettingPath()), kShipped);
+    EXPECT_EQ(GetLanguagePath(), Share() + "/english.lang");
+
+    // Changes go to the copy only; the next start neither copies again nor reads the shipped
+    // file, even when an upgrade has changed it.
+    ASSERT_TRUE(platform::WritePrivateProfileString("setup", "com", "7", GetSettingPath()));
+    ASSERT_TRUE(platform::WritePrivateProfileString("setup", "language", "chinese",
+                                                    GetSettingPath()));
+    EXPECT_EQ(ScratchDir::Read(Share() + "/setting.ini"), kShipped);
+    root_.Write("usr/share/radvex/setting.ini", "[setup]\ncom=2\n");
+    ASSERT_TRUE(SetupPaths());
+    EXPECT_EQ(GetSettingPath(), UserDir() + "/setting.ini");
+    EXPECT_EQ(platform::GetPrivateProfileInt("setup", "com", 0, GetSettingPath()), 7);
+    EXPECT_EQ(GetLanguagePath(), Share() + "/chinese.lang");
+}
+
+TEST_F(InstalledLayout, UserLanguageFilesJoinTheShippedOnes) {
+    std::filesystem::create_directories(UserDir());
+    root_.Write("config/radvex/setting.ini", "[setup]\nlanguage=french\n");
+    root_.Write("config/radvex/french.lang", "[Face]\ndisp=Francais\n[String]\nIDS_X=x\n");
+    // The same title as a shipped file: setting.ini could never tell the two apart.
+    root_.Write("config/radvex/english.lang", "[Face]\ndisp=My English\n");
+    ASSERT_TRUE(SetupPaths());
+    EXPECT_EQ(GetUserDataDir(), UserDir());
+    EXPECT_EQ(GetLanguagePath(), UserDir() + "/french.lang");
+
+    std::vector<std::string> listed;
+    for (const auto& file : EnumLanguages()) listed.push_back(file.title + "=" + file.path);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"chinese=" + Share() + "/chinese.lang",
+                                                "english=" + Share() + "/english.lang",
+                                                "french=" + UserDir() + "/french.lang"}));
+    // A key the user's translation lacks comes from the shipped english.lang.
+    EXPECT_EQ(LangStringOrEnglish("IDS_NEW_TEXT"), "from english");
+}
+
+TEST_F(InstalledLayout, WithoutAPlaceForTheCopyTheShippedFileIsStillRead) {
+    // The configuration folder's name is taken by a file: no copy can be made.
+    root_.Write("config", "not a folder");
+    ASSERT_TRUE(SetupPaths());
+    EXPECT_EQ(GetSettingPath(), Share() + "/setting.ini");
+    EXPECT_TRUE(GetUserDataDir().empty());
+    EXPECT_EQ(GetLanguagePath(), Share() + "/english.lang");
+}
+
+TEST_F(InstalledLayout, APortableFolderBesideTheProgramWinsAndIsUsedInPlace) {
+    root_.Write("usr/bin/setting.ini", "[setup]\nlanguage=chinese\n");
+    ASSERT_TRUE(SetupPaths());
+    EXPECT_EQ(GetDataDir(), Bin());
+    EXPECT_EQ(GetSettingPath(), Bin() + "/setting.ini");
+    EXPECT_EQ(GetLanguagePath(), Bin() + "/chinese.lang");
+    EXPECT_TRUE(GetUserDataDir().empty());
+    EXPECT_FALSE(std::filesystem::exists(UserDir()));
+    EXPECT_TRUE(EnumLanguages().empty());  // the portable folder has no language files here
+}
+
+TEST_F(InstalledLayout, APortableFolderThisUserCannotWriteGetsAPerUserCopy) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any folder";
+    root_.Write("usr/bin/setting.ini", "[setup]\nlanguage=chinese\n");
+    std::filesystem::permissions(Bin(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    const bool ok = SetupPaths();
+    std::filesystem::permissions(Bin(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(GetDataDir(), Bin());
+    EXPECT_EQ(GetSettingPath(), UserDir() + "/setting.ini");
+    EXPECT_EQ(ScratchDir::Read(GetSettingPath()), "[setup]\nlanguage=chinese\n");
 }
 
 }  // namespace

@@ -12,11 +12,10 @@ protected:
 };
 
 TEST_F(ProgramDirectory, IsTheFolderOfTheRunningProgram) {
-    // Test programs are built into the program directory, beside radvex itself.
     const std::string dir = platform::GetProgramDirectory();
     ASSERT_FALSE(dir.empty());
     EXPECT_NE(dir.back(), '/');
-    EXPECT_EQ(std::filesystem::canonical(dir), std::filesystem::canonical(RADVEX_BIN_DIR));
+    EXPECT_EQ(std::filesystem::canonical(dir), std::filesystem::canonical(RADVEX_TEST_DIR));
 }
 
 TEST_F(ProgramDirectory, OverrideAndRestore) {
