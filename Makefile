@@ -9,7 +9,8 @@ FUZZ_SECONDS ?= 60
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 SANITIZED_TEST_JOBS ?= $(JOBS)
 
-.PHONY: deps build run test test-plain test-asan test-tsan fuzz-smoke bench demo clean fuzz
+.PHONY: deps build run test test-plain test-asan test-tsan fuzz-smoke test-package deb bench demo \
+	clean fuzz
 
 deps:
 	@sh scripts/install-deps
@@ -21,9 +22,10 @@ build: deps
 run: build
 	$(BUILD)/bin/radvex
 
-# The tests as built for users, again under AddressSanitizer with UndefinedBehaviorSanitizer,
-# the radio link and its faults under ThreadSanitizer, and a short run of every fuzz target.
-test: test-plain test-asan test-tsan fuzz-smoke
+# The tests as built for users, the Debian package built and tried from an extracted tree, the
+# tests again under AddressSanitizer with UndefinedBehaviorSanitizer, the radio link and its
+# faults under ThreadSanitizer, and a short run of every fuzz target.
+test: test-plain test-package test-asan test-tsan fuzz-smoke
 
 # The link and fault tests time the protocol's waits to the millisecond: they run side by side
 # with each other, after the tests that keep the processor busy.
@@ -48,6 +50,13 @@ test-tsan: deps
 	@cmake --build $(BUILD)-tsan -j $(JOBS) --target test_link test_faults radvex-cli radvex-sim
 	cd $(BUILD)-tsan && ctest --output-on-failure -j $(SANITIZED_TEST_JOBS) $(TIMED_TESTS)
 
+# The Debian package, radvex_<version>_<arch>.deb in $(BUILD)-deb/.
+deb: deps
+	@sh scripts/build-deb $(BUILD)-deb
+
+test-package: deps
+	@sh scripts/test-package $(BUILD)
+
 fuzz-smoke: deps
 	@sh scripts/fuzz-run $(BUILD)-fuzz $(FUZZ_SMOKE_SECONDS)
 
@@ -62,4 +71,4 @@ demo: build
 	@sh scripts/demo $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz $(BUILD)-deb
