@@ -136,20 +136,6 @@ TEST_F(SetupPathsTest, LanguagePathCanBeChangedAfterStartUp) {
     EXPECT_EQ(GetSettingPath(), dir_.File("setting.ini"));
 }
 
-TEST(SetupPathsBuilt, TheBuiltProgramFolderIsCompleteAndHoldsNoTests) {
-    // The build's program folder is what a user copies: the programs with their files, and
-    // nothing of the tests.
-    platform::SetProgramDirectoryOverride(RADVEX_BIN_DIR);
-    ASSERT_TRUE(SetupPaths()) << "no setting.ini in " << RADVEX_BIN_DIR;
-    EXPECT_EQ(GetDataDir(), RADVEX_BIN_DIR);
-    EXPECT_EQ(GetSettingPath(), std::string(RADVEX_BIN_DIR) + "/setting.ini");
-    for (const char* name : {"radvex", "radvex-cli", "radvex-sim", "english.lang", "chinese.lang"})
-        EXPECT_TRUE(std::filesystem::exists(std::string(RADVEX_BIN_DIR) + "/" + name)) << name;
-    for (const auto& entry : std::filesystem::directory_iterator(RADVEX_BIN_DIR))
-        EXPECT_NE(entry.path().filename().string().rfind("test_", 0), 0u) << entry.path();
-    platform::SetProgramDirectoryOverride("");
-}
-
 // Sets environment variables for one test and puts the old values back.
 class ScopedEnv {
 public:
@@ -173,6 +159,27 @@ public:
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+TEST(SetupPathsBuilt, TheBuiltProgramFolderIsCompleteAndHoldsNoTests) {
+    // The build's program folder is what a user copies: the programs with their files, and
+    // nothing of the tests.
+    ScratchDir config;
+    ScopedEnv env;
+    env.Set("XDG_CONFIG_HOME", config.path().c_str());
+    platform::SetProgramDirectoryOverride(RADVEX_BIN_DIR);
+    ASSERT_TRUE(SetupPaths()) << "no setting.ini in " << RADVEX_BIN_DIR;
+    EXPECT_EQ(GetDataDir(), RADVEX_BIN_DIR);
+    const std::string beside = std::string(RADVEX_BIN_DIR) + "/setting.ini";
+    // Run by a user who may not write the build's folder, it gets a copy of its own.
+    EXPECT_EQ(GetSettingPath(), platform::IsReplaceable(beside)
+                                    ? beside
+                                    : config.path() + "/radvex/setting.ini");
+    for (const char* name : {"radvex", "radvex-cli", "radvex-sim", "english.lang", "chinese.lang"})
+        EXPECT_TRUE(std::filesystem::exists(std::string(RADVEX_BIN_DIR) + "/" + name)) << name;
+    for (const auto& entry : std::filesystem::directory_iterator(RADVEX_BIN_DIR))
+        EXPECT_NE(entry.path().filename().string().rfind("test_", 0), 0u) << entry.path();
+    platform::SetProgramDirectoryOverride("");
+}
 
 TEST(UserConfigDirectory, FollowsXdgConfigHomeThenHome) {
     struct Case {
