@@ -68,7 +68,8 @@ std::string GetUserDataDir() {
 
 std::string InstalledDataDir(const std::string& programDir) {
     const auto slash = programDir.rfind('/');
-    const std::string prefix = slash == std::string::npos ? programDir + "/.." : programDir.substr(0, slash);
+    const std::string prefix =
+        slash == std::string::npos ? programDir + "/.." : programDir.substr(0, slash);
     return prefix + "/share/radvex";
 }
 

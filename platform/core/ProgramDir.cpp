@@ -73,8 +73,8 @@ std::string GetUserConfigDirectory() {
     std::string home;
     if (const char* env = std::getenv("HOME"); env != nullptr && env[0] == '/') {
         home = env;
-    } else if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_dir != nullptr &&
-                                                          pw->pw_dir[0] == '/') {
+    } else if (const passwd* pw = ::getpwuid(::geteuid());
+               pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/') {
         home = pw->pw_dir;
     }
     home = WithoutTrailingSlashes(home);
@@ -83,7 +83,9 @@ std::string GetUserConfigDirectory() {
 
 bool IsReplaceable(const std::string& path) {
     const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
     return ::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 

@@ -171,9 +171,8 @@ TEST(SetupPathsBuilt, TheBuiltProgramFolderIsCompleteAndHoldsNoTests) {
     EXPECT_EQ(GetDataDir(), RADVEX_BIN_DIR);
     const std::string beside = std::string(RADVEX_BIN_DIR) + "/setting.ini";
     // Run by a user who may not write the build's folder, it gets a copy of its own.
-    EXPECT_EQ(GetSettingPath(), platform::IsReplaceable(beside)
-                                    ? beside
-                                    : config.path() + "/radvex/setting.ini");
+    EXPECT_EQ(GetSettingPath(),
+              platform::IsReplaceable(beside) ? beside : config.path() + "/radvex/setting.ini");
     for (const char* name : {"radvex", "radvex-cli", "radvex-sim", "english.lang", "chinese.lang"})
         EXPECT_TRUE(std::filesystem::exists(std::string(RADVEX_BIN_DIR) + "/" + name)) << name;
     for (const auto& entry : std::filesystem::directory_iterator(RADVEX_BIN_DIR))
@@ -249,8 +248,8 @@ TEST_F(InstalledLayout, FirstStartCopiesTheShippedSettingsAndLaterStartsKeepTheC
     // Changes go to the copy only; the next start neither copies again nor reads the shipped
     // file, even when an upgrade has changed it.
     ASSERT_TRUE(platform::WritePrivateProfileString("setup", "com", "7", GetSettingPath()));
-    ASSERT_TRUE(platform::WritePrivateProfileString("setup", "language", "chinese",
-                                                    GetSettingPath()));
+    ASSERT_TRUE(
+        platform::WritePrivateProfileString("setup", "language", "chinese", GetSettingPath()));
     EXPECT_EQ(ScratchDir::Read(Share() + "/setting.ini"), kShipped);
     root_.Write("usr/share/radvex/setting.ini", "[setup]\ncom=2\n");
     ASSERT_TRUE(SetupPaths());
