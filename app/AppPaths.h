@@ -12,7 +12,8 @@ void SetLanguagePath(const std::string& path);
 // Program directory from platform::GetProgramDirectory(), settings path = dir + "/setting.ini".
 // Returns false when that file is missing (the caller reports it and ends the program). Then the
 // language comes from `language` in section `setup`, or from the locale when that is empty, and
-// the language path becomes dir + "/" + name + ".lang". Nothing is written back.
+// the language path becomes dir + "/" + name + ".lang", or, when no file has that exact name,
+// the ".lang" file of dir whose name matches it without regard to case. Nothing is written back.
 bool SetupPaths();
 
 // The language a user gets when setting.ini names none: "chinese" when the first non-empty of

@@ -171,14 +171,14 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
                          S_ISDIR(st.st_mode) ? "is a folder" : std::strerror(errno));
             return kExitNoInput;
         }
-        // A file cut short would leave part of the radio erased.
-        if (static_cast<std::size_t>(st.st_size) <
-            CRadvexDoc::kHeaderSize + CRadvexDoc::kRadioAreaSize) {
+        if (const int failed = LoadDataFile(doc, options.file); failed != kExitOk) return failed;
+        // A file cut short would leave part of the radio erased. Counted from what was read,
+        // not from the size on disk, which a pipe or FIFO does not have.
+        if (doc.LastLoadBytes() < CRadvexDoc::kHeaderSize + CRadvexDoc::kRadioAreaSize) {
             std::fprintf(stderr, "radvex-cli: %s is too short to be a radio data file\n",
                          options.file.c_str());
             return kExitDataErr;
         }
-        if (const int failed = LoadDataFile(doc, options.file); failed != kExitOk) return failed;
     }
 
     CComPort port;
