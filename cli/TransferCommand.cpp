@@ -93,6 +93,19 @@ bool CanCreate(const std::string& path, std::string& why) {
         why = "is a folder";
         return false;
     }
+    // A FIFO or character device (/dev/null) is written into, not replaced: it must take
+    // writes itself. Any other special file never takes a data file.
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) {
+            why = "is not a regular file";
+            return false;
+        }
+        if (::access(path.c_str(), W_OK) != 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
     const auto slash = path.find_last_of('/');
     const std::string dir =
         slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : path.substr(0, slash));
