@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -19,6 +20,7 @@
 #include "platform/core/FrameworkText.h"
 #include "platform/core/Profile.h"
 #include "platform/core/ProgramDir.h"
+#include "platform/core/SerialDevice.h"
 #include "platform/gui/ToolkitLanguage.h"
 #include "support/FakeDesktop.h"
 #include "support/ScratchDir.h"
@@ -33,7 +35,8 @@ const char* const kFrameworkKeys[] = {
     "IDS_ERRNO_ENOSPC",     "IDS_ERRNO_EROFS",        "IDS_ERRNO_EIO",
     "IDS_HELP_MISSING",     "IDS_PRINT_FAILED",       "IDS_PRINT_NO_PRINTER",
     "IDS_PRINT_CANNOT_WRITE", "IDS_PRINT_CANNOT_OPEN", "IDS_PRINT_NO_PAGE",
-    "IDS_PRINT_ERROR",
+    "IDS_PRINT_ERROR",      "IDS_PORT_NO_DEVICE",     "IDS_PORT_BUSY",
+    "IDS_PORT_DENIED_GROUP", "IDS_PORT_DENIED",       "IDS_PORT_NOT_SERIAL",
 };
 
 std::string Shipped(const std::string& name) {
@@ -119,12 +122,15 @@ TEST_F(FrameworkLanguage, QuestionsAndErrorsFollowTheChosenLanguage) {
         const char* openError;     // the start of the failed open's message
         const char* reason;        // the reason it gives
         const char* saveQuestion;  // the start of the save-changes question
+        const char* notSerial;     // why a port that is no serial device does not open
     };
     const Case cases[] = {
-        {"chinese", "无法打开“", "文件或文件夹不存在", "是否保存对 "},
-        {"english", "Cannot open \"", "No such file or folder", "Save changes to "},
+        {"chinese", "无法打开“", "文件或文件夹不存在", "是否保存对 ", "/dev/x：不是串口设备"},
+        {"english", "Cannot open \"", "No such file or folder", "Save changes to ",
+         "/dev/x: not a serial device"},
         // A translation without the keys shows the English of english.lang.
-        {"klingon", "Cannot open \"", "No such file or folder", "Save changes to "},
+        {"klingon", "Cannot open \"", "No such file or folder", "Save changes to ",
+         "/dev/x: not a serial device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -147,6 +153,8 @@ TEST_F(FrameworkLanguage, QuestionsAndErrorsFollowTheChosenLanguage) {
         const std::string& question = desktop_.boxes[1].text;
         EXPECT_EQ(question.rfind(c.saveQuestion, 0), 0u) << question;
         EXPECT_NE(question.find(dir_.File("radio.qmd")), std::string::npos) << question;
+
+        EXPECT_EQ(platform::DescribeOpenError("/dev/x", ENOTTY).message, c.notSerial);
     }
 }
 
