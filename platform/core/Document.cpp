@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -232,9 +234,25 @@ bool CDocument::SaveIntoStream(const std::string& path, const std::string& targe
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // A reader that goes away mid-way must fail the save (EPIPE), not end the program with
+    // SIGPIPE and lose the document: the signal is held back for this thread while it writes
+    // and a pending one is taken off before it is let through again.
+    sigset_t pipeSignal;
+    sigset_t previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    const bool blocked = ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous) == 0;
     CArchive archive(fd, CArchive::store, path);
     Serialize(archive);
     ::close(fd);
+    if (blocked) {
+        sigset_t pending;
+        const timespec noWait{};
+        if (::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) &&
+            !sigismember(&previous, SIGPIPE))
+            ::sigtimedwait(&pipeSignal, nullptr, &noWait);
+        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
     if (archive.Failed()) {
         ReportFileError(FileStep::kSave, path, archive.Error());
         return false;

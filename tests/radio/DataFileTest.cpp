@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -425,6 +427,29 @@ TEST_F(DataFileTest, SavingIntoAFifoOrDeviceWritesIntoItAndNeverReplacesIt) {
         << desktop.boxes[0].text;
     EXPECT_EQ(FolderEntries(),
               (std::vector<std::string>{"english.lang", "pipe.qmd", "setting.ini"}));
+
+    // A reader that leaves after the first bytes fails the save; the program lives on. The
+    // pipe is shrunk below the file's size so the writer is still writing when it goes.
+    {
+        const int early = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(early, 0);
+        ASSERT_GE(::fcntl(early, F_SETPIPE_SZ, 4096), 0);
+        std::thread leaver([early] {
+            pollfd p{early, POLLIN, 0};
+            ::poll(&p, 1, 10000);
+            ::close(early);
+        });
+        desktop.Clear();
+        doc.SetModifiedFlag(true);
+        const bool saved = doc.DoSave(fifo);
+        leaver.join();
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(doc.IsModified());
+        ASSERT_EQ(desktop.boxes.size(), 1u);
+        EXPECT_NE(desktop.boxes[0].text.find(std::strerror(EPIPE)), std::string::npos)
+            << desktop.boxes[0].text;
+        EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    }
 
     // A character device (a null device of our own, where the system lets us make one) takes
     // the bytes and stays a device.
