@@ -23,6 +23,7 @@
 #include "link/ComPort.h"
 #include "link/TransferInfo.h"
 #include "link/TransferProc.h"
+#include "platform/core/FileChecks.h"
 #include "platform/core/PortMap.h"
 #include "platform/core/Profile.h"
 #include "radio/RadvexDoc.h"
@@ -82,6 +83,10 @@ int ParseArguments(const std::string& command, const std::vector<std::string>& a
     if (options.port != 0 && !options.device.empty())
         return UsageError(command, "--port and --device exclude each other");
     if (options.file.empty()) return UsageError(command, "no data file named");
+    // The port is the other end of the transfer: a data file there would be read from, or
+    // written into, the radio's own line.
+    if (!options.device.empty() && platform::IsSameFile(options.device, options.file))
+        return UsageError(command, "the data file is the port device itself");
     return -1;
 }
 

@@ -185,6 +185,8 @@ TEST_F(CliTransferTest, BadArgumentsAndFilesGiveTheirExitCodes) {
         {{"read", "--device"}, 64},
         {{"read", file, file}, 64},
         {{"read", "--fast", file}, 64},
+        {{"read", "--device", "/dev/null", "/dev/null"}, 64},
+        {{"write", "--device", "/dev/null", "/dev/null"}, 64},
         {{"write", "--device", "/dev/null", missing}, 66},
         {{"write", "--device", "/dev/null", scratch_.path()}, 66},
         {{"write", "--device", "/dev/null", garbage}, 65},
