@@ -2,10 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
+#include "lang/LangString.h"
+#include "platform/core/FrameworkText.h"
 #include "platform/core/Profile.h"
 #include "platform/core/ProgramDir.h"
 
@@ -36,6 +42,31 @@ bool IsMainlandChineseLocale(std::string_view locale) {
     if (locale.substr(0, kPrefix.size()) != kPrefix) return false;
     return locale.size() == kPrefix.size() || locale[kPrefix.size()] == '.' ||
            locale[kPrefix.size()] == '@';
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The language file named `name`.lang in dir. setting.ini comes from a platform whose file
+// names ignore case, so `language=English` means english.lang: when no file has the exact
+// name, the file whose name matches without regard to (ASCII) case is taken; of several such
+// files, the first in byte order, so the choice never depends on the directory's order.
+std::string LanguageFileIn(const std::string& dir, const std::string& name) {
+    const std::string wanted = name + ".lang";
+    const std::string exact = dir + "/" + wanted;
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(exact, error))) return exact;
+    std::vector<std::string> matches;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::string file = entry.path().filename().string();
+        if (EqualIgnoringCase(file, wanted) && IsRegularFile(entry.path().string()))
+            matches.push_back(file);
+    }
+    if (matches.empty()) return exact;
+    return dir + "/" + *std::min_element(matches.begin(), matches.end());
 }
 
 }  // namespace
@@ -139,6 +170,8 @@ bool SetupPaths() {
         p.settingPath = settings;
         p.languagePath.clear();
     }
+    // The framework's questions and errors follow the language from here on.
+    platform::SetFrameworkTextLookup(&LangFrameworkText);
     if (!found) return false;
 
     std::string name = platform::GetPrivateProfileString("setup", "language", "", 260, settings);
@@ -146,10 +179,11 @@ bool SetupPaths() {
     // directory, so it counts as naming no language.
     if (name.find('/') != std::string::npos) name.clear();
     if (name.empty()) name = DefaultLanguageName();
-    std::string language = dataDir + "/" + name + ".lang";
-    if (!userDir.empty() && !IsRegularFile(language) &&
-        IsRegularFile(userDir + "/" + name + ".lang"))
-        language = userDir + "/" + name + ".lang";
+    std::string language = LanguageFileIn(dataDir, name);
+    if (!userDir.empty() && !IsRegularFile(language)) {
+        const std::string own = LanguageFileIn(userDir, name);
+        if (IsRegularFile(own)) language = own;
+    }
     SetLanguagePath(language);
     return true;
 }

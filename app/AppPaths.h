@@ -31,7 +31,9 @@ std::string InstalledDataDir(const std::string& programDir);
 // or data directory + "/setting.ini" in the portable case (and when no copy can be made: the
 // shipped file is still read). Then the language comes from `language` in section `setup`, or
 // from the locale when that is empty, and the language path becomes data directory + "/" + name +
-// ".lang", or that file in the user's folder when only the user has one. Nothing is written back.
+// ".lang", or that file in the user's folder when only the user has one; when no file has that
+// exact name, the ".lang" file whose name matches it without regard to case. Nothing is written
+// back.
 bool SetupPaths();
 
 // The language a user gets when setting.ini names none: "chinese" when the first non-empty of

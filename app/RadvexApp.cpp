@@ -37,6 +37,7 @@ bool CRadvexApp::InitInstance() {
                            MB_OK | MB_ICONERROR);
         return false;
     }
+    TranslateToolkit();
     SkipClearFlag() = true;
 
     SetRegistryKey(kRegistryKey);
@@ -72,6 +73,7 @@ CDocument* CRadvexApp::OpenDocumentFile(const std::string& path) {
 }
 
 void CRadvexApp::RefreshAll() {
+    TranslateToolkit();
     TranslateMenu();
     auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
     if (auto* doc = frame ? dynamic_cast<CRadvexDoc*>(frame->GetActiveDocument()) : nullptr)

@@ -8,6 +8,7 @@
 #include "cli/CliSession.h"
 #include "cli/Command.h"
 #include "editor/RadvexView.h"
+#include "platform/core/FileChecks.h"
 #include "platform/gui/DocTemplate.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/GuiSession.h"
@@ -25,6 +26,14 @@ int RunPrint(const std::vector<std::string>& args) {
     }
     const std::string& input = args[0];
     const std::string& output = args[1];
+    // The printout would replace the data file it is made from.
+    if (platform::IsSameFile(input, output)) {
+        std::fprintf(stderr,
+                     "radvex-cli print: %s is the data file itself; name another file for the "
+                     "printout\n",
+                     output.c_str());
+        return kExitUsage;
+    }
 
     if (const int failed = StartCliSession(); failed != kExitOk) return failed;
 

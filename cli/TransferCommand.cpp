@@ -23,6 +23,7 @@
 #include "link/ComPort.h"
 #include "link/TransferInfo.h"
 #include "link/TransferProc.h"
+#include "platform/core/FileChecks.h"
 #include "platform/core/PortMap.h"
 #include "platform/core/Profile.h"
 #include "radio/RadvexDoc.h"
@@ -82,6 +83,10 @@ int ParseArguments(const std::string& command, const std::vector<std::string>& a
     if (options.port != 0 && !options.device.empty())
         return UsageError(command, "--port and --device exclude each other");
     if (options.file.empty()) return UsageError(command, "no data file named");
+    // The port is the other end of the transfer: a data file there would be read from, or
+    // written into, the radio's own line.
+    if (!options.device.empty() && platform::IsSameFile(options.device, options.file))
+        return UsageError(command, "the data file is the port device itself");
     return -1;
 }
 
@@ -92,6 +97,19 @@ bool CanCreate(const std::string& path, std::string& why) {
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         why = "is a folder";
         return false;
+    }
+    // A FIFO or character device (/dev/null) is written into, not replaced: it must take
+    // writes itself. Any other special file never takes a data file.
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) {
+            why = "is not a regular file";
+            return false;
+        }
+        if (::access(path.c_str(), W_OK) != 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        return true;
     }
     const auto slash = path.find_last_of('/');
     const std::string dir =
@@ -171,14 +189,14 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
                          S_ISDIR(st.st_mode) ? "is a folder" : std::strerror(errno));
             return kExitNoInput;
         }
-        // A file cut short would leave part of the radio erased.
-        if (static_cast<std::size_t>(st.st_size) <
-            CRadvexDoc::kHeaderSize + CRadvexDoc::kRadioAreaSize) {
+        if (const int failed = LoadDataFile(doc, options.file); failed != kExitOk) return failed;
+        // A file cut short would leave part of the radio erased. Counted from what was read,
+        // not from the size on disk, which a pipe or FIFO does not have.
+        if (doc.LastLoadBytes() < CRadvexDoc::kHeaderSize + CRadvexDoc::kRadioAreaSize) {
             std::fprintf(stderr, "radvex-cli: %s is too short to be a radio data file\n",
                          options.file.c_str());
             return kExitDataErr;
         }
-        if (const int failed = LoadDataFile(doc, options.file); failed != kExitOk) return failed;
     }
 
     CComPort port;

@@ -12,31 +12,71 @@ std::map<std::string, CliCommand>& Commands() {
     return commands;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage:\n");
+bool IsHelpOption(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+// The whole usage: asked for with --help it goes to standard output (it is the answer, and a
+// reader pipes it into a pager); after a usage error it goes to standard error.
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out, "usage:\n");
     for (const auto& [name, command] : Commands())
-        std::fprintf(stderr, "  radvex-cli %s\n", command.usage.c_str());
-    return kExitUsage;
+        std::fprintf(out, "  radvex-cli %s\n", command.usage.c_str());
+    std::fprintf(out, "  radvex-cli COMMAND --help\n"
+                      "  radvex-cli --version\n"
+                      "\n"
+                      "exit codes:\n"
+                      "  0    done\n"
+                      "  1    the radio does not answer, or the port cannot be opened\n"
+                      "  2    the radio's identification was incomplete\n"
+                      "  3    a block could not be read or written\n"
+                      "  64   bad arguments\n"
+                      "  65   the input file is not a complete radio data file\n"
+                      "  66   the input file cannot be read\n"
+                      "  73   the output file cannot be written\n"
+                      "  130  interrupted\n");
 }
 }  // namespace
 
 void RegisterCliCommand(const CliCommand& command) { Commands()[command.name] = command; }
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Usage();
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
     const std::string name = argv[1];
     if (name == "--version") {
         std::printf("radvex-cli %s\n", RADVEX_VERSION);
         return kExitOk;
     }
-    if (name == "--help" || name == "-h" || name == "help") {
-        Usage();
+    if (IsHelpOption(name) || name == "help") {
+        // "help COMMAND" is that command's --help.
+        if (name == "help" && argc > 2) {
+            auto it = Commands().find(argv[2]);
+            if (it == Commands().end()) {
+                std::fprintf(stderr, "radvex-cli: unknown command '%s'\n", argv[2]);
+                PrintUsage(stderr);
+                return kExitUsage;
+            }
+            std::printf("usage: radvex-cli %s\n", it->second.usage.c_str());
+            return kExitOk;
+        }
+        PrintUsage(stdout);
         return kExitOk;
     }
     auto it = Commands().find(name);
     if (it == Commands().end()) {
         std::fprintf(stderr, "radvex-cli: unknown command '%s'\n", name.c_str());
-        return Usage();
+        PrintUsage(stderr);
+        return kExitUsage;
     }
-    return it->second.run(std::vector<std::string>(argv + 2, argv + argc));
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    // Asking a command for help never runs it, wherever the option stands among its arguments;
+    // a file really named like the option is still reachable as ./-h.
+    for (const std::string& arg : args) {
+        if (IsHelpOption(arg)) {
+            std::printf("usage: radvex-cli %s\n", it->second.usage.c_str());
+            return kExitOk;
+        }
+    }
+    return it->second.run(args);
 }

@@ -55,6 +55,11 @@ std::string LangStringOrEnglish(const std::string& key) {
     return ExpandEscapes(std::move(text));
 }
 
+std::string LangFrameworkText(const std::string& key) {
+    std::string text = LangStringOrEnglish(key);
+    return text == "Not Found" ? std::string() : text;
+}
+
 std::string LangResource(unsigned id) {
     return platform::GetPrivateProfileString("Resource", std::to_string(id), "", kResourceBuffer,
                                              GetLanguagePath());

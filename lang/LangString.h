@@ -13,6 +13,10 @@ std::string LangString(const std::string& key);
 // english.lang in the data directory, and "Not Found" only when that lacks it too.
 std::string LangStringOrEnglish(const std::string& key);
 
+// The framework's own texts (platform/core/FrameworkText.h) from the language files: like
+// LangStringOrEnglish, but "" when neither file has the key, so the framework's English stands.
+std::string LangFrameworkText(const std::string& key);
+
 // Section Resource, keyed by the decimal id; taken literally, empty when missing. At most 1023
 // bytes.
 std::string LangResource(unsigned id);

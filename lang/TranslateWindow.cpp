@@ -5,6 +5,7 @@
 
 #include "lang/LangString.h"
 #include "platform/gui/FrameWnd.h"
+#include "platform/gui/ToolkitLanguage.h"
 #include "platform/gui/WinApp.h"
 #include "res/Resource.h"
 
@@ -59,4 +60,11 @@ void TranslateMenu() {
     for (const MenuKey& item : kCommands)
         menu->ModifyMenu(item.id, MF_BYCOMMAND | MF_STRING, item.id, LangString(item.key));
     frame->DrawMenuBar();
+}
+
+void TranslateToolkit() {
+    std::string locale = LangFrameworkText("IDS_QT_LOCALE");
+    // English is the toolkit's own language: no catalogue to load.
+    if (locale == "en" || locale.rfind("en_", 0) == 0) locale.clear();
+    platform::SetToolkitLanguage(locale);
 }

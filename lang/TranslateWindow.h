@@ -12,3 +12,8 @@ void TranslateWindow(CWnd* window, UINT id);
 // The main window's menu: the four top-level captions by position and the command items by id.
 // The recent files and the separators keep their texts.
 void TranslateMenu();
+
+// The toolkit's standard dialogs and buttons in the active language: the catalogue of the
+// locale named by IDS_QT_LOCALE (English when the language file names none, or no catalogue
+// of that locale is installed).
+void TranslateToolkit();

@@ -44,6 +44,7 @@ void CRadvexDoc::ReloadFromImage() {
 void CRadvexDoc::DeleteContents() {
     std::memcpy(m_header, kSignature, kSignatureSize);
     std::fill(std::begin(m_image), std::end(m_image), 0xFF);
+    m_lastLoadBytes = 0;
 }
 
 bool CRadvexDoc::OnNewDocument() {
@@ -74,10 +75,13 @@ void CRadvexDoc::Serialize(CArchive& archive) {
     BYTE cleared[kHeaderSize];
     std::memcpy(cleared, m_header, kHeaderSize);
     const UINT got = archive.Read(m_header, kHeaderSize);
-    m_lastLoadRejected = got < kSignaturePrefixSize ||
+    // A data file is a few kilobytes; one that goes on past the archive's limit (a disk image,
+    // /dev/zero) is no data file, whatever its first bytes say.
+    m_lastLoadRejected = archive.IsPastLimit() || got < kSignaturePrefixSize ||
                          std::memcmp(m_header, kSignature, kSignaturePrefixSize) != 0;
+    m_lastLoadBytes = got;
     if (!m_lastLoadRejected) {
-        archive.Read(m_image, kImageSize);
+        m_lastLoadBytes += archive.Read(m_image, kImageSize);
     } else {
         // Keep the header DeleteContents wrote: a later save then writes a file that loads.
         std::memcpy(m_header, cleared, kHeaderSize);

@@ -56,6 +56,9 @@ public:
 
     // True after a load whose header did not carry the signature (the image stayed cleared).
     bool LastLoadRejected() const { return m_lastLoadRejected; }
+    // The bytes of header and image the last load found in its file (0 after a new document
+    // or an empty file): less than the radio area means a file cut short.
+    std::size_t LastLoadBytes() const { return m_lastLoadBytes; }
 
     // Channels, n = 1..16; rx selects the receive field, otherwise the transmit field. A
     // channel number outside 1..16 reads as an empty channel and is never written.
@@ -153,4 +156,5 @@ private:
     BYTE m_header[kHeaderSize] = {};
     BYTE m_image[kImageSize];
     bool m_lastLoadRejected = false;
+    std::size_t m_lastLoadBytes = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Desktop.h"
 #include "platform/core/FileCommands.h"
+#include "platform/core/FrameworkText.h"
 #include "platform/core/TempFile.h"
 
 namespace {
@@ -40,7 +43,7 @@ void CDocument::SetTitle(const std::string& title) { m_title = title; }
 
 void CDocument::SetDefaultTitle() {
     const std::string name = GetDocString(docName);
-    SetTitle(name.empty() ? "Untitled" : name);
+    SetTitle(name.empty() ? platform::FrameworkText("IDS_UNTITLED", "Untitled") : name);
 }
 
 void CDocument::SetDocString(const std::string& docString) { m_docString = docString; }
@@ -91,11 +94,25 @@ bool CDocument::OnNewDocument() {
     return true;
 }
 
-void CDocument::ReportFileError(const std::string& what, const std::string& path,
-                                int error) const {
-    std::string text = what + " \"" + path + "\"";
-    if (error) text += ": " + std::string(std::strerror(error));
-    text += ".";
+void CDocument::ReportFileError(FileStep step, const std::string& path, int error) const {
+    ReportFileError(step, path, error ? platform::ErrorText(error) : std::string());
+}
+
+void CDocument::ReportFileError(FileStep step, const std::string& path,
+                                const std::string& reason) const {
+    std::string text;
+    switch (step) {
+    case FileStep::kOpen:
+        text = platform::FrameworkText("IDS_FILE_CANNOT_OPEN", "Cannot open \"%1\".", {path});
+        break;
+    case FileStep::kRead:
+        text = platform::FrameworkText("IDS_FILE_CANNOT_READ", "Cannot read \"%1\".", {path});
+        break;
+    case FileStep::kSave:
+        text = platform::FrameworkText("IDS_FILE_CANNOT_SAVE", "Cannot save \"%1\".", {path});
+        break;
+    }
+    if (!reason.empty()) text += "\n" + reason;
     platform::Desktop& desktop = platform::TheDesktop();
     desktop.MessageBox(text, desktop.ApplicationName(), MB_OK | MB_ICONEXCLAMATION);
 }
@@ -103,14 +120,14 @@ void CDocument::ReportFileError(const std::string& what, const std::string& path
 bool CDocument::OnOpenDocument(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        ReportFileError("Cannot open", path, errno);
+        ReportFileError(FileStep::kOpen, path, errno);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
-        ReportFileError("Cannot open", path, error);
+        ReportFileError(FileStep::kOpen, path, error);
         return false;
     }
 
@@ -122,7 +139,7 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     if (archive.Failed()) {
         // Part of the file may already be in the document: drop it, and detach the document
         // from its old file so that a later save cannot overwrite that file with this state.
-        ReportFileError("Cannot read", path, archive.Error());
+        ReportFileError(FileStep::kRead, path, archive.Error());
         DeleteContents();
         m_pathName.clear();
         SetDefaultTitle();
@@ -144,13 +161,31 @@ bool CDocument::OnSaveDocument(const std::string& path) {
         }
     }
 
+    // Only a regular file is ever replaced. A FIFO or a character device (/dev/null, a pipe
+    // another program reads) takes the data as a stream, as a shell redirection would give it;
+    // renaming over it would put a plain file in its place for every other user of the node.
+    // Anything else (a folder, a disk, a socket) cannot hold a data file.
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        if (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode))
+            return SaveIntoStream(path, target, S_ISFIFO(existing.st_mode));
+        if (S_ISDIR(existing.st_mode))
+            ReportFileError(FileStep::kSave, path, EISDIR);
+        else
+            ReportFileError(FileStep::kSave, path,
+                            platform::FrameworkText("IDS_FILE_NOT_REGULAR",
+                                                    "It is a device or other special file, not "
+                                                    "a regular file."));
+        return false;
+    }
+
     // Write a temporary file beside the target and rename it over the target only when it is
     // complete and on disk: a failed or interrupted save leaves the old file whole.
     std::string temp;
     // Created with the mode any new file gets (0666 less the umask), not a private one.
     const int fd = platform::CreateTempBeside(target, 0666, temp);
     if (fd < 0) {
-        ReportFileError("Cannot save", path, errno);
+        ReportFileError(FileStep::kSave, path, errno);
         return false;
     }
     struct stat old {};
@@ -172,7 +207,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
     ::close(fd);
     if (error) {
         ::unlink(temp.c_str());
-        ReportFileError("Cannot save", path, error);
+        ReportFileError(FileStep::kSave, path, error);
         return false;
     }
     const int dirFd = ::open(DirName(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -184,12 +219,55 @@ bool CDocument::OnSaveDocument(const std::string& path) {
     return true;
 }
 
+bool CDocument::SaveIntoStream(const std::string& path, const std::string& target, bool fifo) {
+    // Without a reader a FIFO would block the open for good; it is refused instead. The
+    // descriptor then blocks again, so a reader that is slow to take the bytes gets them all.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (fifo && errno == ENXIO)
+            ReportFileError(FileStep::kSave, path,
+                            platform::FrameworkText("IDS_FILE_NO_READER",
+                                                    "No program is reading from this pipe."));
+        else
+            ReportFileError(FileStep::kSave, path, errno);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // A reader that goes away mid-way must fail the save (EPIPE), not end the program with
+    // SIGPIPE and lose the document: the signal is held back for this thread while it writes
+    // and a pending one is taken off before it is let through again.
+    sigset_t pipeSignal;
+    sigset_t previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    const bool blocked = ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous) == 0;
+    CArchive archive(fd, CArchive::store, path);
+    Serialize(archive);
+    ::close(fd);
+    if (blocked) {
+        sigset_t pending;
+        const timespec noWait{};
+        if (::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) &&
+            !sigismember(&previous, SIGPIPE))
+            ::sigtimedwait(&pipeSignal, nullptr, &noWait);
+        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+    if (archive.Failed()) {
+        ReportFileError(FileStep::kSave, path, archive.Error());
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
 bool CDocument::SaveModified() {
     if (!IsModified()) return true;
     const std::string name = m_pathName.empty() ? m_title : m_pathName;
     platform::Desktop& desktop = platform::TheDesktop();
-    switch (desktop.MessageBox("Save changes to " + name + "?", desktop.ApplicationName(),
-                               MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    switch (desktop.MessageBox(
+        platform::FrameworkText("IDS_SAVE_CHANGES", "Save changes to %1?", {name}),
+        desktop.ApplicationName(), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDYES: return DoFileSave();
     case IDNO: return true;
     default: return false;

@@ -76,11 +76,17 @@ public:
     virtual bool OnCmdMsg(UINT id);
 
 protected:
-    // The framework's own messages (failed open or save), through the desktop.
-    void ReportFileError(const std::string& what, const std::string& path, int error) const;
+    // The framework's own messages (failed open, read or save), through the desktop, in the
+    // program's language; error is the errno, 0 for none.
+    enum class FileStep { kOpen, kRead, kSave };
+    void ReportFileError(FileStep step, const std::string& path, int error) const;
+    void ReportFileError(FileStep step, const std::string& path, const std::string& reason) const;
     void SetDefaultTitle();
 
 private:
+    // The save into a FIFO or character device: written straight into it, nothing replaced.
+    bool SaveIntoStream(const std::string& path, const std::string& target, bool fifo);
+
     bool m_modified = false;
     std::string m_pathName;
     std::string m_title;

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/core/FrameworkText.h"
+
 namespace platform {
 namespace {
 
@@ -112,15 +114,16 @@ SerialOpenFailure DescribeOpenError(const std::string& path, int osError) {
     case ENXIO:
     case ENODEV:
         failure.error = SerialOpenError::NoDevice;
-        failure.message = path + ": no such device; check that the cable is plugged in";
+        failure.message = FrameworkText(
+            "IDS_PORT_NO_DEVICE", "%1: no such device; check that the cable is plugged in", {path});
         break;
     case EBUSY:
     case EWOULDBLOCK: {
         failure.error = SerialOpenError::Busy;
         const std::string holder = FindHolder(path);
-        failure.message = path + ": held by another program" +
-                          (holder.empty() ? std::string() : " (" + holder + ")") +
-                          "; close it and try again";
+        failure.message = FrameworkText(
+            "IDS_PORT_BUSY", "%1: held by another program%2; close it and try again",
+            {path, holder.empty() ? std::string() : " (" + holder + ")"});
         break;
     }
     case EACCES:
@@ -136,23 +139,26 @@ SerialOpenFailure DescribeOpenError(const std::string& path, int osError) {
                 group = result->gr_name;
         }
         if (!group.empty() && group != "root") {
-            failure.message = path + ": permission denied; members of the group '" + group +
-                              "' may use it: add yourself with 'sudo usermod -aG " + group +
-                              " $USER', then log in again";
+            failure.message = FrameworkText(
+                "IDS_PORT_DENIED_GROUP",
+                "%1: permission denied; members of the group '%2' may use it: add yourself "
+                "with 'sudo usermod -aG %2 $USER', then log in again",
+                {path, group});
         } else {
-            failure.message = path +
-                              ": permission denied; ask the administrator to give your user "
-                              "access to this device";
+            failure.message = FrameworkText("IDS_PORT_DENIED",
+                                            "%1: permission denied; ask the administrator to "
+                                            "give your user access to this device",
+                                            {path});
         }
         break;
     }
     case ENOTTY:
         failure.error = SerialOpenError::NotSerial;
-        failure.message = path + ": not a serial device";
+        failure.message = FrameworkText("IDS_PORT_NOT_SERIAL", "%1: not a serial device", {path});
         break;
     default:
         failure.error = SerialOpenError::Other;
-        failure.message = path + ": " + std::strerror(osError);
+        failure.message = path + ": " + ErrorText(osError);
         break;
     }
     return failure;

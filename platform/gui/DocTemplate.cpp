@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/core/FrameworkText.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/View.h"
 #include "platform/gui/WinApp.h"
@@ -81,7 +82,8 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const std::string& path, bool ma
             return nullptr;
         }
         const std::string name = GetDocString(CDocument::docName);
-        doc->SetTitle(name.empty() ? std::string("Untitled") : name + "1");
+        doc->SetTitle(name.empty() ? platform::FrameworkText("IDS_UNTITLED", "Untitled")
+                                   : name + "1");
     } else {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool wasModified = doc->IsModified();

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/FrameworkText.h"
 #include "platform/gui/Wnd.h"
 
 namespace {
@@ -116,7 +117,9 @@ bool QtDesktop::OpenWithDefaultProgram(const std::string& path) {
     // would, so the user knows why nothing appeared.
     if (!QFileInfo::exists(Q(path))) {
         QMessageBox::warning(OwnerWidget(nullptr), Q(ApplicationName()),
-                             Q(path + "\n\n" + std::strerror(ENOENT)));
+                             Q(platform::FrameworkText("IDS_HELP_MISSING",
+                                                       "The help file cannot be found:\n%1",
+                                                       {path})));
         return false;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));

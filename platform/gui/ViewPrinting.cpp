@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/core/Desktop.h"
+#include "platform/core/FrameworkText.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/View.h"
 #include "res/Resource.h"
@@ -76,12 +77,15 @@ bool PrintPages(CView& view, CPrintInfo& info, QPrinter& printer, std::string* e
     CDC dc;
     if (!dc.CreateFromDevice(&printer)) {
         if (error) {
-            *error =
-                printer.outputFormat() == QPrinter::PdfFormat
-                    ? printer.outputFileName().isEmpty()
-                          ? "no printer is installed and no file was chosen"
-                          : "cannot write " + printer.outputFileName().toStdString()
-                    : "the printer " + printer.printerName().toStdString() + " cannot be opened";
+            if (printer.outputFormat() != QPrinter::PdfFormat)
+                *error = FrameworkText("IDS_PRINT_CANNOT_OPEN", "the printer %1 cannot be opened",
+                                       {printer.printerName().toStdString()});
+            else if (printer.outputFileName().isEmpty())
+                *error = FrameworkText("IDS_PRINT_NO_PRINTER",
+                                       "no printer is installed and no file was chosen");
+            else
+                *error = FrameworkText("IDS_PRINT_CANNOT_WRITE", "cannot write %1",
+                                       {printer.outputFileName().toStdString()});
         }
         return false;
     }
@@ -93,7 +97,8 @@ bool PrintPages(CView& view, CPrintInfo& info, QPrinter& printer, std::string* e
     bool ok = true;
     for (UINT page = from; page <= to && info.m_bContinuePrinting; ++page) {
         if (page != from && !printer.newPage()) {
-            if (error) *error = "the printer did not take another page";
+            if (error)
+                *error = FrameworkText("IDS_PRINT_NO_PAGE", "the printer did not take another page");
             ok = false;
             break;
         }
@@ -107,7 +112,7 @@ bool PrintPages(CView& view, CPrintInfo& info, QPrinter& printer, std::string* e
     view.OnEndPrinting(&dc, &info);
     dc.ReleaseDevice();
     if (ok && printer.printerState() == QPrinter::Error) {
-        if (error) *error = "the printer reported an error";
+        if (error) *error = FrameworkText("IDS_PRINT_ERROR", "the printer reported an error");
         ok = false;
     }
     return ok;
@@ -129,7 +134,7 @@ std::string SuggestedPdfName(const CView& view) {
 }
 
 void ReportPrintFailure(CView& view, const std::string& reason) {
-    TheDesktop().MessageBox("Printing failed: " + reason + ".",
+    TheDesktop().MessageBox(FrameworkText("IDS_PRINT_FAILED", "Printing failed: %1.", {reason}),
                             TheDesktop().ApplicationName(), MB_OK | MB_ICONEXCLAMATION, &view);
 }
 

@@ -117,6 +117,40 @@ TEST_F(SetupPathsTest, ChoosesTheLanguageAndNeverWritesItBack) {
     }
 }
 
+TEST_F(SetupPathsTest, ALanguageNamedInAnotherCaseFindsItsFile) {
+    struct Case {
+        const char* name;
+        const char* language;
+        std::vector<std::string> files;  // language files in the folder
+        std::string expected;            // file name the language path ends in
+    };
+    const Case cases[] = {
+        {"display name's case", "English", {"english.lang", "chinese.lang"}, "english.lang"},
+        {"upper case", "CHINESE", {"english.lang", "chinese.lang"}, "chinese.lang"},
+        {"the exact name wins", "English", {"English.lang", "english.lang"}, "English.lang"},
+        {"several matches: the first in byte order", "english", {"ENGLISH.lang", "English.lang"},
+         "ENGLISH.lang"},
+        {"no match keeps the name", "French", {"english.lang"}, "French.lang"},
+        {"only .lang files match", "English", {"english.lang.bak"}, "English.lang"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        platform::SetProgramDirectoryOverride(dir.path());
+        dir.Write("setting.ini", std::string("[setup]\nlanguage=") + c.language + "\n");
+        for (const auto& file : c.files) dir.Write(file, "[Face]\ndisp=" + file + "\n");
+        ASSERT_TRUE(SetupPaths());
+        EXPECT_EQ(GetLanguagePath(), dir.File(c.expected));
+    }
+    // A folder that happens to match is no language file.
+    ScratchDir dir;
+    platform::SetProgramDirectoryOverride(dir.path());
+    dir.Write("setting.ini", "[setup]\nlanguage=English\n");
+    std::filesystem::create_directory(dir.File("english.lang"));
+    ASSERT_TRUE(SetupPaths());
+    EXPECT_EQ(GetLanguagePath(), dir.File("English.lang"));
+}
+
 TEST_F(SetupPathsTest, MissingSettingsFileIsDetected) {
     EXPECT_FALSE(SetupPaths());
     EXPECT_EQ(GetSettingPath(), dir_.path() + "/setting.ini");

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,6 +185,8 @@ TEST_F(CliTransferTest, BadArgumentsAndFilesGiveTheirExitCodes) {
         {{"read", "--device"}, 64},
         {{"read", file, file}, 64},
         {{"read", "--fast", file}, 64},
+        {{"read", "--device", "/dev/null", "/dev/null"}, 64},
+        {{"write", "--device", "/dev/null", "/dev/null"}, 64},
         {{"write", "--device", "/dev/null", missing}, 66},
         {{"write", "--device", "/dev/null", scratch_.path()}, 66},
         {{"write", "--device", "/dev/null", garbage}, 65},
@@ -278,6 +281,47 @@ TEST_F(CliTransferTest, WithoutAPortOptionTheSettingsAndTheSearchDecide) {
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.what << "\n" << r.errors;
         EXPECT_FALSE(fs::exists(file)) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A FIFO named as a read's output is written into and stays a FIFO (the same code writes into
+// /dev/null); a data file handed over through a pipe, which has no size on disk, is written
+// to the radio like any other.
+TEST_F(CliTransferTest, ReadIntoAFifoAndWriteFromAPipe) {
+    const auto original = RandomArea(41);
+    RadioSim& source = StartRadio(original);
+    const std::string fifo = scratch_.File("radio.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const CliResult read = Cli({"read", "--device", source.DevicePath(), fifo});
+    std::string received(8192, '\0');
+    const ssize_t got = ::read(reader, received.data(), received.size());
+    ::close(reader);
+    ASSERT_EQ(read.exitCode, 0) << read.errors;
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    ASSERT_EQ(got, static_cast<ssize_t>(kHeader + 4096));
+    received.resize(static_cast<std::size_t>(got));
+    EXPECT_EQ(std::vector<std::uint8_t>(received.begin() + kHeader,
+                                        received.begin() + kHeader + kRadioArea),
+              original);
+
+    // The pipe holds the whole file before the program starts; the program inherits its end.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], received.data(), received.size()),
+              static_cast<ssize_t>(received.size()));
+    ::close(fds[1]);
+    const std::vector<std::uint8_t> blank(kRadioArea, 0xFF);
+    RadioSim& target = StartRadio(blank);
+    const CliResult write =
+        Cli({"write", "--device", target.DevicePath(), "/dev/fd/" + std::to_string(fds[0])});
+    ::close(fds[0]);
+    ASSERT_EQ(write.exitCode, 0) << write.errors;
+    EXPECT_EQ(target.Memory(), original);
 }
 
 }  // namespace

@@ -1,16 +1,23 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "app/AppState.h"
+#include "platform/core/Archive.h"
 #include "radio/RadvexDoc.h"
 #include "res/Resource.h"
 #include "support/FakeDesktop.h"
@@ -317,3 +324,141 @@ TEST_F(DataFileTest, OpeningOverChangesAsksToSaveThem) {
 }
 
 }  // namespace
+
+// A pipe that already holds content and is closed for writing, reached by a path as a FIFO or
+// a shell's <(...) would be: the file system reports no size for it.
+class FilledPipe {
+public:
+    explicit FilledPipe(const std::string& content) {
+        int fds[2];
+        EXPECT_EQ(::pipe(fds), 0);
+        EXPECT_LE(content.size(), 65536u) << "more than a pipe holds without a reader";
+        EXPECT_EQ(::write(fds[1], content.data(), content.size()),
+                  static_cast<ssize_t>(content.size()));
+        ::close(fds[1]);
+        m_fd = fds[0];
+    }
+    ~FilledPipe() { ::close(m_fd); }
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
+
+private:
+    int m_fd = -1;
+};
+
+TEST_F(DataFileTest, AFileIsReadToItsEndNotByItsSizeOnDisk) {
+    const std::string image = RandomBytes(CRadvexDoc::kImageSize, 31);
+    const std::string whole = kSignature + std::string(16, '\0') + image;
+    const std::string cleared(CRadvexDoc::kImageSize, '\xFF');
+    const std::string oneMiB(CArchive::kMaxLoadBytes - whole.size(), '\0');
+    struct Case {
+        const char* name;
+        bool pipe;  // else a regular file
+        std::string content;
+        std::string image;  // expected after the open
+        bool rejected;
+    };
+    const Case cases[] = {
+        {"a data file through a pipe", true, whole, image, false},
+        {"a short data file through a pipe", true, whole.substr(0, 148),
+         image.substr(0, 100) + cleared.substr(100), false},
+        {"an empty pipe", true, "", cleared, false},
+        {"not a data file, through a pipe", true, std::string(4144, 'x'), cleared, true},
+        {"a regular file of exactly the limit", false, whole + oneMiB, image, false},
+        {"a regular file past the limit", false, whole + oneMiB + "x", cleared, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.Clear();
+        CRadvexDoc other;
+        NewDocument(other);
+        std::string path;
+        std::unique_ptr<FilledPipe> pipe;
+        if (c.pipe) {
+            pipe = std::make_unique<FilledPipe>(c.content);
+            path = pipe->Path();
+        } else {
+            path = folder.Write("file.qmd", c.content);
+        }
+        ASSERT_TRUE(other.DoFileOpen(path));
+        EXPECT_EQ(ImageOf(other), c.image);
+        EXPECT_EQ(other.LastLoadRejected(), c.rejected);
+        EXPECT_EQ(desktop.boxes.size(), c.rejected ? 1u : 0u);
+    }
+
+    // An endless device is read up to the limit and refused, never taken for an empty file.
+    desktop.Clear();
+    CRadvexDoc other;
+    NewDocument(other);
+    ASSERT_TRUE(other.DoFileOpen("/dev/zero"));
+    EXPECT_TRUE(other.LastLoadRejected());
+    ASSERT_EQ(desktop.boxes.size(), 1u);
+    EXPECT_EQ(desktop.boxes[0].text, "Not a data file.");
+}
+
+TEST_F(DataFileTest, SavingIntoAFifoOrDeviceWritesIntoItAndNeverReplacesIt) {
+    doc.SetFreqText(1, true, "446.1");
+    const std::string expected = kSignature + std::string(16, '\0') + ImageOf(doc);
+
+    // A FIFO with a reader gets the file's bytes and stays a FIFO.
+    const std::string fifo = folder.File("pipe.qmd");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    doc.SetModifiedFlag(true);
+    EXPECT_TRUE(doc.DoSave(fifo));
+    std::string received(8192, '\0');
+    const ssize_t got = ::read(reader, received.data(), received.size());
+    ::close(reader);
+    ASSERT_GE(got, 0);
+    received.resize(static_cast<std::size_t>(got));
+    EXPECT_EQ(received, expected);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(desktop.boxes.empty());
+
+    // Without a reader the save would wait for good: it is refused and the FIFO stays.
+    doc.SetModifiedFlag(true);
+    EXPECT_FALSE(doc.DoSave(folder.File("pipe.qmd")));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_EQ(desktop.boxes.size(), 1u);
+    EXPECT_NE(desktop.boxes[0].text.find(fifo), std::string::npos);
+    EXPECT_NE(desktop.boxes[0].text.find("No program is reading"), std::string::npos)
+        << desktop.boxes[0].text;
+    EXPECT_EQ(FolderEntries(),
+              (std::vector<std::string>{"english.lang", "pipe.qmd", "setting.ini"}));
+
+    // A reader that leaves after the first bytes fails the save; the program lives on. The
+    // pipe is shrunk below the file's size so the writer is still writing when it goes.
+    {
+        const int early = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(early, 0);
+        ASSERT_GE(::fcntl(early, F_SETPIPE_SZ, 4096), 0);
+        std::thread leaver([early] {
+            pollfd p{early, POLLIN, 0};
+            ::poll(&p, 1, 10000);
+            ::close(early);
+        });
+        desktop.Clear();
+        doc.SetModifiedFlag(true);
+        const bool saved = doc.DoSave(fifo);
+        leaver.join();
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(doc.IsModified());
+        ASSERT_EQ(desktop.boxes.size(), 1u);
+        EXPECT_NE(desktop.boxes[0].text.find(std::strerror(EPIPE)), std::string::npos)
+            << desktop.boxes[0].text;
+        EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    }
+
+    // A character device (a null device of our own, where the system lets us make one) takes
+    // the bytes and stays a device.
+    const std::string device = folder.File("null.qmd");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
+        GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+    }
+    desktop.Clear();
+    EXPECT_TRUE(doc.DoSave(device));
+    EXPECT_TRUE(std::filesystem::is_character_file(device));
+    EXPECT_TRUE(desktop.boxes.empty());
+}
