@@ -447,7 +447,8 @@ TEST(ProfileCache, ConcurrentLookupsDuringReplacementsSeeOneVersionOrTheOther) {
         while (!done.load()) {
             const std::string text = GetPrivateProfileString("String", "IDS_A", "", 16, path);
             const int com = GetPrivateProfileInt("setup", "com", -1, path);
-            if (!((text == "one" && com == 1) || (text == "two" && com == 2))) ++wrong;
+            // The file may change between the two look-ups: each gives one version's value.
+            if ((text != "one" && text != "two") || (com != 1 && com != 2)) ++wrong;
             ++reads;
         }
     };
