@@ -117,7 +117,13 @@ private:
             const auto now = Clock::now();
             if (now >= end) return true;
             const auto sliceEnd = std::min(end, now + kSlice);
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(sliceEnd - now);
+            // Reads wait in whole milliseconds: rounding up would stretch every pause by up to
+            // one, so the last fraction is slept and what came meanwhile is read after it.
+            const auto wait = std::chrono::floor<std::chrono::milliseconds>(sliceEnd - now);
+            if (wait.count() <= 0) {
+                std::this_thread::sleep_until(sliceEnd);
+                continue;
+            }
             const int byte = port_.ReadByte(static_cast<int>(wait.count()));
             if (byte < 0) {
                 // A line that has hung up answers at once: the pause is still kept, asleep.
