@@ -96,9 +96,15 @@ private:
     std::unique_ptr<CSingleDocTemplate> m_template;
 };
 
-Form& TheForm() {
-    static Form form;
+// Made on first use and gone before the application object: the window's teardown needs it.
+std::unique_ptr<Form>& FormHolder() {
+    static std::unique_ptr<Form> form;
     return form;
+}
+
+Form& TheForm() {
+    if (!FormHolder()) FormHolder() = std::make_unique<Form>();
+    return *FormHolder();
 }
 
 double LookupMicros() {
@@ -163,6 +169,7 @@ void BM_LanguageSwitch(benchmark::State& state) {
         state.SetIterationTime(w / 1e6);
     }
     SetLanguagePath(languages[1]);
+    app.m_pMainWnd = nullptr;
     Report(state, wall, cpu, 20000);
 }
 
@@ -204,5 +211,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    FormHolder().reset();
     return 0;
 }
