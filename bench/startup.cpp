@@ -1,13 +1,16 @@
 // Start-up of the program to its first painted main window, and the memory it holds then, next
 // to a bare Qt window with the same menus and a channel-sized table (16 x 11), started the same
 // way in the same run. Both run as fresh processes of this executable, so loading the same
-// libraries costs both the same; the figures are medians of alternating rounds.
+// libraries costs both the same; the figures are medians of alternating rounds. The target is
+// on wall time; the CPU time beside it shows how much of a difference is other work on the
+// machine.
 //
 // Usage: bench_startup [rounds]. The children are this program with --child radvex <folder> or
 // --child bare.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,6 +116,7 @@ int RunRadvex(int argc, char** argv, const std::string& folder) {
 
 struct Sample {
     double ms = 0;
+    double cpuMs = 0;  // user and system time of the child, less disturbed by other work
     long rssKiB = 0;
 };
 
@@ -143,7 +147,10 @@ bool RunChild(const std::string& self, const std::vector<std::string>& args, Sam
     sample.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     ::close(out[0]);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    sample.cpuMs = usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 +
+                   usage.ru_stime.tv_sec * 1000.0 + usage.ru_stime.tv_usec / 1000.0;
     if (line.rfind("painted ", 0) != 0) return false;
     sample.rssKiB = std::atol(line.c_str() + 8);
     return true;
@@ -185,7 +192,7 @@ int main(int argc, char** argv) {
     }
 
     const std::string self = SelfPath();
-    std::vector<double> bareMs, radvexMs, bareRss, radvexRss;
+    std::vector<double> bareMs, radvexMs, bareCpu, radvexCpu, bareRss, radvexRss;
     bool ok = true;
     for (int i = 0; i < rounds && ok; ++i) {
         Sample bare, radvex;
@@ -199,6 +206,8 @@ int main(int argc, char** argv) {
         }
         bareMs.push_back(bare.ms);
         radvexMs.push_back(radvex.ms);
+        bareCpu.push_back(bare.cpuMs);
+        radvexCpu.push_back(radvex.cpuMs);
         bareRss.push_back(double(bare.rssKiB));
         radvexRss.push_back(double(radvex.rssKiB));
     }
@@ -212,6 +221,10 @@ int main(int argc, char** argv) {
     std::printf("start-up to the first painted window: radvex %.1f ms, bare Qt window %.1f ms, "
                 "ratio %.3f (target %.2f) %s\n",
                 Median(radvexMs), Median(bareMs), t, kTimeTarget, t <= kTimeTarget ? "ok" : "MISSED");
+    const double c = Median(radvexCpu) / Median(bareCpu);
+    std::printf("  its CPU time (user + system): radvex %.1f ms, bare Qt window %.1f ms, ratio "
+                "%.3f\n",
+                Median(radvexCpu), Median(bareCpu), c);
     std::printf("resident memory then: radvex %.0f KiB, bare Qt window %.0f KiB, ratio %.3f "
                 "(target %.2f) %s\n",
                 Median(radvexRss), Median(bareRss), m, kMemoryTarget,
