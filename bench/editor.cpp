@@ -3,7 +3,10 @@
 // sixteen channels of the table, the tone list) and one commit of an edited cell (a frequency
 // typed into a channel in use, with the transmit frequency following). Each figure is per call,
 // in wall time and in this thread's CPU time, and as a multiple of one look-up in the language
-// file measured in the same run, since the refresh reads every text afresh from that file.
+// file measured in the same run, since the refresh looks every text up in that file. Also a
+// language switch of the whole window: menu, settings panel, table and tone list relabelled
+// (without the one write of the choice to the settings file). Where a figure has a target,
+// `target_us` shows it and `of_target` the share of it used: under 1 means met.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,9 +22,11 @@
 #include "app/AppState.h"
 #include "editor/RadvexView.h"
 #include "lang/LangString.h"
+#include "lang/TranslateWindow.h"
 #include "platform/core/ProgramDir.h"
 #include "platform/gui/DocTemplate.h"
 #include "platform/gui/FrameWnd.h"
+#include "platform/gui/WinApp.h"
 #include "radio/RadvexDoc.h"
 #include "res/Resource.h"
 
@@ -48,8 +53,13 @@ public:
         m_dir = pattern;
         namespace fs = std::filesystem;
         const fs::path data = fs::path(RADVEX_SOURCE_DIR) / "data";
-        for (const char* name : {"setting.ini", "english.lang"})
+        // Aged like installed files: a file modified moments ago is read afresh at every
+        // look-up until it is two seconds old.
+        for (const char* name : {"setting.ini", "english.lang", "chinese.lang"}) {
             fs::copy_file(data / name, fs::path(m_dir) / name);
+            fs::last_write_time(fs::path(m_dir) / name,
+                                fs::file_time_type::clock::now() - std::chrono::hours(1));
+        }
         platform::SetProgramDirectoryOverride(m_dir);
         if (!SetupPaths()) std::abort();
         SetLanguagePath(m_dir + "/english.lang");
@@ -71,6 +81,8 @@ public:
         QApplication::setActiveWindow(window);
         for (int i = 0; i < 20 && !window->isActiveWindow(); ++i) QApplication::processEvents();
     }
+    const std::string& dir() const { return m_dir; }
+    CFrameWnd* frame() const { return m_template->GetFrame(); }
     ~Form() {
         m_template.reset();
         platform::SetProgramDirectoryOverride("");
@@ -84,9 +96,15 @@ private:
     std::unique_ptr<CSingleDocTemplate> m_template;
 };
 
-Form& TheForm() {
-    static Form form;
+// Made on first use and gone before the application object: the window's teardown needs it.
+std::unique_ptr<Form>& FormHolder() {
+    static std::unique_ptr<Form> form;
     return form;
+}
+
+Form& TheForm() {
+    if (!FormHolder()) FormHolder() = std::make_unique<Form>();
+    return *FormHolder();
 }
 
 double LookupMicros() {
@@ -99,13 +117,17 @@ double LookupMicros() {
     return best;
 }
 
-void Report(benchmark::State& state, double wall, double cpu) {
+void Report(benchmark::State& state, double wall, double cpu, double targetMicros = 0) {
     const double n = double(state.iterations());
     const double lookup = LookupMicros();
     state.counters["wall_us"] = wall / n;
     state.counters["cpu_us"] = cpu / n;
     state.counters["lookup_us"] = lookup;
     state.counters["in_lookups"] = wall / n / lookup;
+    if (targetMicros > 0) {
+        state.counters["target_us"] = targetMicros;
+        state.counters["of_target"] = wall / n / targetMicros;
+    }
 }
 
 void BM_FullViewRefresh(benchmark::State& state) {
@@ -119,7 +141,36 @@ void BM_FullViewRefresh(benchmark::State& state) {
         wall += w;
         state.SetIterationTime(w / 1e6);
     }
-    Report(state, wall, cpu);
+    Report(state, wall, cpu, 1000);
+}
+
+// What the language dialog's OK does to the window: the texts of the other language for the
+// menu and for everything the view shows.
+void BM_LanguageSwitch(benchmark::State& state) {
+    Form& form = TheForm();
+    // The menu is relabelled on the application's main window.
+    static CWinApp app;
+    app.m_pMainWnd = form.frame();
+    if (!form.frame()->GetMenu()) {
+        state.SkipWithError("the window has no menu to relabel");
+        return;
+    }
+    const std::string languages[2] = {form.dir() + "/chinese.lang", form.dir() + "/english.lang"};
+    double wall = 0, cpu = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const double w0 = WallMicros(), c0 = CpuMicros();
+        SetLanguagePath(languages[i++ % 2]);
+        TranslateMenu();
+        form.doc->ReloadFromImage();
+        const double w = WallMicros() - w0;
+        cpu += CpuMicros() - c0;
+        wall += w;
+        state.SetIterationTime(w / 1e6);
+    }
+    SetLanguagePath(languages[1]);
+    app.m_pMainWnd = nullptr;
+    Report(state, wall, cpu, 20000);
 }
 
 // A frequency typed over channel 5's receive frequency (both equal, so the transmit frequency
@@ -149,6 +200,7 @@ void BM_FrequencyCellCommit(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FullViewRefresh)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LanguageSwitch)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrequencyCellCommit)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -159,5 +211,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    FormHolder().reset();
     return 0;
 }

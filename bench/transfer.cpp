@@ -1,6 +1,7 @@
 // Reads and writes the simulated radio (radvex-sim, a process of its own, paced at 9600 baud)
-// and compares the wall time with the protocol's own floor: every mandated pause plus the wire
-// time of every byte, for a radio that answers at once. Also shows how much CPU this process
+// and compares the wall time with the protocol's own floor for a radio that answers at once:
+// every mandated pause plus the wire time of the bytes the PC must wait for (the rest travel
+// during the pauses). Also shows how much CPU this process
 // (the worker, and this thread polling every 20 ms like the dialog) used while it waited, and
 // what the simulated radio used.
 #include <signal.h>
@@ -27,6 +28,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A run may take this much longer than the floor, and use this share of its wall time on CPU.
+constexpr double kRatioTarget = 1.02;
+constexpr double kCpuTarget = 2.0;
+
 // One byte is 10 bits on the line (start, 8 data, stop).
 constexpr double kByteMs = 10.0 * 1000.0 / 9600.0;
 
@@ -35,7 +40,6 @@ struct Floor {
     int bytes = 0;
     // Wire time that no pause hides: the PC waits for each of these bytes before it goes on.
     int serialBytes = 0;
-    double Total() const { return pausesMs + bytes * kByteMs; }
     double CriticalPath() const { return pausesMs + serialBytes * kByteMs; }
 };
 
@@ -188,13 +192,15 @@ int main(int argc, char** argv) {
             continue;
         }
         const Floor f = ProtocolFloor(isRead);
-        std::printf("%-5s wall %7.1f ms | floor %7.1f ms (pauses %.0f + wire %.1f), ratio %.3f | "
-                    "critical path %7.1f ms, ratio %.3f\n"
-                    "      CPU of this process %.2f%% of wall (worker thread %.2f%%); "
-                    "simulated radio %.2f%%\n",
-                    isRead ? "read" : "write", m.wallMs, f.Total(), f.pausesMs,
-                    f.bytes * kByteMs, m.wallMs / f.Total(), f.CriticalPath(),
-                    m.wallMs / f.CriticalPath(), 100.0 * m.processCpuMs / m.wallMs,
+        const double ratio = m.wallMs / f.CriticalPath();
+        const double cpuShare = 100.0 * m.processCpuMs / m.wallMs;
+        std::printf("%-5s wall %7.1f ms | floor %7.1f ms (pauses %.0f + wire time of the %d bytes "
+                    "waited for), ratio %.3f (target %.2f) %s\n"
+                    "      CPU of this process %.2f%% of wall (target under %.0f%%) %s; worker "
+                    "thread %.2f%%, simulated radio %.2f%%\n",
+                    isRead ? "read" : "write", m.wallMs, f.CriticalPath(), f.pausesMs,
+                    f.serialBytes, ratio, kRatioTarget, ratio <= kRatioTarget ? "ok" : "MISSED",
+                    cpuShare, kCpuTarget, cpuShare < kCpuTarget ? "ok" : "MISSED",
                     100.0 * m.workerCpuMs / m.wallMs, 100.0 * simCpuMs / m.wallMs);
     }
     return failures == 0 ? 0 : 1;

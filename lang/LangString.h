@@ -1,6 +1,7 @@
 #pragma once
-// Text lookups in the active language file (the language path of app/AppPaths.h). The file is
-// read afresh at every lookup, so an edited file takes effect at the next one.
+// Text lookups in the active language file (the language path of app/AppPaths.h). Each lookup
+// sees the file as it is now (platform/core/Profile.h), so an edited file takes effect at the
+// next one.
 #include <string>
 #include <vector>
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "link/ComPort.h"
 #include "platform/core/PortMap.h"
@@ -31,8 +32,10 @@ constexpr int kReadReplyHeader = 4;
 constexpr int kMaxDrainBytes = 4096;
 // The radio sends an answer in one go, so a byte that follows its last within about three byte
 // times (1.04 ms each at 9600 baud) belongs to the same burst: what was taken as the answer
-// started with a byte sent earlier. After a read reply the wait also serves as the pause before
-// the acknowledgement, which is shorter.
+// started with a byte sent earlier. The grace counts from the arrival of the answer's last byte,
+// so an answer that came early in the pause after a block frame needs no wait at all. When the
+// wait is made after a read reply, it also serves as the pause before the acknowledgement,
+// which is shorter.
 constexpr int kFramingGraceMs = 4;
 // When the radio's byte after the last acknowledgement has not come, it may still be on its way
 // and stand in front of the next answer. The burst is then waited on longer, so that a pause in
@@ -94,19 +97,85 @@ private:
     }
 
     void Drain() {
-        int i = 0;
+        int i = static_cast<int>(pending_.size() - pendingHead_);
+        pending_.clear();
+        pendingHead_ = 0;
         for (; i < kMaxDrainBytes && port_.ReadByte(0) >= 0; ++i) {
         }
         if (i > 0) byteOwed_ = false;
     }
 
+    // The mandated pause after a block frame. The PC sends nothing during it, so whatever the
+    // radio answers meanwhile is taken off the line and kept, with the time the last of it was
+    // seen: the framing check afterwards then needs to wait only for what is left of its grace.
+    // False when the run was cancelled.
+    bool PauseCollecting(int milliseconds) {
+        const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+        constexpr auto kSlice = std::chrono::milliseconds(25);
+        for (;;) {
+            if (Cancelled()) return false;
+            const auto now = Clock::now();
+            if (now >= end) return true;
+            const auto sliceEnd = std::min(end, now + kSlice);
+            // Reads wait in whole milliseconds: rounding up would stretch every pause by up to
+            // one, so the last fraction is slept and what came meanwhile is read after it.
+            const auto wait = std::chrono::floor<std::chrono::milliseconds>(sliceEnd - now);
+            if (wait.count() <= 0) {
+                std::this_thread::sleep_until(sliceEnd);
+                continue;
+            }
+            const int byte = port_.ReadByte(static_cast<int>(wait.count()));
+            if (byte < 0) {
+                // A line that has hung up answers at once: the pause is still kept, asleep.
+                std::this_thread::sleep_until(sliceEnd);
+                continue;
+            }
+            lastArrival_ = Clock::now();
+            // More than the drain would take is someone else talking; the answer is wrong
+            // either way, and a runaway sender must not grow the buffer without end.
+            if (pending_.size() - pendingHead_ < static_cast<std::size_t>(kMaxDrainBytes))
+                pending_.push_back(static_cast<BYTE>(byte));
+        }
+    }
+
+    // The next byte: first what the pause collected, then from the line within `timeout`.
+    int NextByte(int timeout) {
+        BYTE value = 0;
+        return ReadAnswer(&value, 1, timeout) == 1 ? value : -1;
+    }
+
+    // `count` bytes, first from what the pause collected, the rest from the line within
+    // `timeout`. Returns how many there were.
+    int ReadAnswer(BYTE* destination, int count, int timeout) {
+        int got = 0;
+        while (got < count && pendingHead_ < pending_.size())
+            destination[got++] = pending_[pendingHead_++];
+        if (pendingHead_ == pending_.size()) {
+            pending_.clear();
+            pendingHead_ = 0;
+        }
+        if (got == count) return got;
+        const int more = port_.Read(destination + got, count - got, timeout);
+        if (more > 0) lastArrival_ = Clock::now();
+        return got + more;
+    }
+
     // Waits for the radio's byte after the PC's acknowledgement; its value does not matter.
     void AwaitByteAfterAck() { byteOwed_ = port_.ReadByte(50) < 0; }
 
-    // True when a byte follows the answer just taken, within the grace: the answer was shifted.
-    // The rest of the burst is then discarded.
+    // True when a byte follows the answer just taken within the grace, counted from the arrival
+    // of the answer's last byte: the answer was shifted. The rest of the burst is then
+    // discarded. An answer that came well inside the pause has had its quiet time already.
     bool AnswerRunsOn() {
-        const bool runsOn = port_.ReadByte(byteOwed_ ? kOwedByteGraceMs : kFramingGraceMs) >= 0;
+        const auto grace = std::chrono::milliseconds(byteOwed_ ? kOwedByteGraceMs
+                                                               : kFramingGraceMs);
+        bool runsOn = pendingHead_ < pending_.size();
+        if (!runsOn) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(lastArrival_ + grace - Clock::now());
+            quietWaited_ = left.count() > 0;
+            runsOn = port_.ReadByte(quietWaited_ ? static_cast<int>(left.count()) : 0) >= 0;
+        }
         if (runsOn) {
             DrainUntilQuiet();
             byteOwed_ = false;
@@ -116,6 +185,8 @@ private:
 
     // Discards what is waiting and what keeps arriving until the line is quiet.
     void DrainUntilQuiet() {
+        pending_.clear();
+        pendingHead_ = 0;
         const auto end = Clock::now() + std::chrono::milliseconds(kMaxResyncMs);
         for (int i = 0;
              i < kMaxDrainBytes && Clock::now() < end && port_.ReadByte(kOwedByteGraceMs) >= 0;
@@ -129,8 +200,8 @@ private:
     enum class ReadAttempt { Ok, Failed, Cancelled };
     ReadAttempt ReadReply(const BYTE (&request)[4], BYTE (&reply)[kReadReplySize]) {
         port_.Write(request, sizeof request, 1, false);
-        if (!Pause(50)) return ReadAttempt::Cancelled;
-        if (port_.Read(reply, kReadReplySize, 500) != kReadReplySize) return ReadAttempt::Failed;
+        if (!PauseCollecting(50)) return ReadAttempt::Cancelled;
+        if (ReadAnswer(reply, kReadReplySize, 500) != kReadReplySize) return ReadAttempt::Failed;
         return AnswerRunsOn() ? ReadAttempt::Failed : ReadAttempt::Ok;
     }
 
@@ -217,8 +288,9 @@ private:
                 return;
             }
             std::memcpy(info_.buffer + address, reply + kReadReplyHeader, kTransferBlockSize);
-            // The framing wait has already kept the line quiet for longer than the usual pause.
-            port_.SendByte(kAck, 0);
+            // A framing wait that had to be made is longer than the usual pause before the
+            // acknowledgement; otherwise the pause is kept.
+            port_.SendByte(kAck, quietWaited_ ? 0 : 1);
             AwaitByteAfterAck();
             Report(XS_READING, TransferProgress(n));
             if (Cancelled()) return;
@@ -239,8 +311,8 @@ private:
             for (int attempt = 0; attempt < kBlockAttempts && !ok; ++attempt) {
                 if (Cancelled()) return;
                 port_.Write(frame, sizeof frame, 1, false);
-                if (!Pause(50)) return;
-                ok = port_.ReadByte(500) == kAck;
+                if (!PauseCollecting(50)) return;
+                ok = NextByte(500) == kAck;
                 // A byte right behind the 0x06 means the 0x06 was an earlier, late answer and
                 // this one (perhaps a refusal) is still coming: send the block again.
                 if (ok && AnswerRunsOn()) ok = false;
@@ -264,6 +336,13 @@ private:
     bool searchOn_ = true;
     // The radio's byte after the last acknowledgement did not come within its wait.
     bool byteOwed_ = false;
+    // What the radio sent during a pause and the block exchange has not taken yet.
+    std::vector<BYTE> pending_;
+    std::size_t pendingHead_ = 0;
+    // When the latest byte of an answer was taken off the line.
+    Clock::time_point lastArrival_;
+    // The last framing check had to wait for the line to stay quiet.
+    bool quietWaited_ = false;
 };
 
 }  // namespace

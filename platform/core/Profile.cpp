@@ -3,16 +3,21 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/TempFile.h"
@@ -151,15 +156,188 @@ std::string_view Unquote(std::string_view value) {
     return value;
 }
 
+std::string LowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// A file's keys as a look-up finds them: for the first section of each name, the first key of
+// each name in it with its value unquoted. Names are kept in ASCII lower case.
+struct ParsedFile {
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections;
+
+    explicit ParsedFile(const std::string& content) {
+        const auto lines = SplitLines(content);
+        std::unordered_map<std::string, std::string>* current = nullptr;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const auto meaning = Meaning(lines, i);
+            if (const auto name = SectionName(meaning)) {
+                const auto [it, isNew] = sections.try_emplace(LowerAscii(*name));
+                // A later section of a name already seen is never looked at.
+                current = isNew ? &it->second : nullptr;
+                continue;
+            }
+            if (current == nullptr) continue;
+            const auto entry = KeyValue(meaning);
+            if (!entry || entry->key.empty()) continue;
+            current->try_emplace(LowerAscii(entry->key), Unquote(entry->value));
+        }
+    }
+
+    std::optional<std::string> Value(std::string_view section, std::string_view key) const {
+        const auto s = sections.find(LowerAscii(Trim(section)));
+        if (s == sections.end()) return std::nullopt;
+        const auto k = s->second.find(LowerAscii(Trim(key)));
+        if (k == s->second.end()) return std::nullopt;
+        return k->second;
+    }
+};
+
+// What makes a file another one: a write through this API renames a new file into place (a new
+// inode), an editor that rewrites it in place changes its modification time or its size. The
+// change time also catches a rewrite whose modification time was set back to what it was.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedSec = 0;
+    long modifiedNsec = 0;
+    std::int64_t changedSec = 0;
+    long changedNsec = 0;
+
+    static FileIdentity Of(const struct stat& st) {
+        return {st.st_dev,
+                st.st_ino,
+                st.st_size,
+                static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                st.st_mtim.tv_nsec,
+                static_cast<std::int64_t>(st.st_ctim.tv_sec),
+                st.st_ctim.tv_nsec};
+    }
+    bool operator==(const FileIdentity& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modifiedSec == o.modifiedSec && modifiedNsec == o.modifiedNsec &&
+               changedSec == o.changedSec && changedNsec == o.changedNsec;
+    }
+};
+
+// A file modified this recently may be modified again within the same tick of the file system's
+// clock and keep its size, which its identity would not show; it is read afresh until it is
+// older. Two seconds also covers file systems that keep whole or even seconds.
+constexpr std::int64_t kRacyNsec = 2'000'000'000;
+
+// Parsed files, so that a look-up costs one stat while the file stays the same. Shared by the
+// window and the transfer worker: entries are handed out as shared pointers to constant data,
+// and the lock is held only to find or store one.
+class ParsedFileCache {
+public:
+    static ParsedFileCache& Instance() {
+        static ParsedFileCache cache;
+        return cache;
+    }
+
+    // The parsed file at path, or null when it cannot be read. What is not a regular file (a
+    // pipe, say) is read afresh every time, as it cannot be told apart from its next content.
+    std::shared_ptr<const ParsedFile> Get(const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return nullptr;
+        if (!S_ISREG(st.st_mode)) {
+            const auto content = ReadFile(path);
+            return content ? std::make_shared<const ParsedFile>(*content) : nullptr;
+        }
+        const FileIdentity identity = FileIdentity::Of(st);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (auto& e : entries_) {
+                if (e.path != path) continue;
+                if (e.identity == identity) {
+                    e.lastUse = ++useCounter_;
+                    return e.parsed;
+                }
+                break;
+            }
+        }
+        return Load(path);
+    }
+
+    void Forget(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                      [&](const Entry& e) { return e.path == path; }),
+                       entries_.end());
+    }
+
+private:
+    struct Entry {
+        std::string path;
+        FileIdentity identity;
+        std::shared_ptr<const ParsedFile> parsed;
+        std::uint64_t lastUse = 0;
+    };
+    // The settings file, the language in use, English beside it, and the languages the
+    // selection dialog lists.
+    static constexpr std::size_t kMaxEntries = 16;
+
+    // Reads the file through one descriptor, so the identity stored is that of the content.
+    std::shared_ptr<const ParsedFile> Load(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        struct stat st {};
+        std::string content;
+        bool ok = ::fstat(fd, &st) == 0;
+        char buffer[65536];
+        while (ok) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            content.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+        if (!ok) return nullptr;
+        auto parsed = std::make_shared<const ParsedFile>(content);
+
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const std::int64_t age =
+            (static_cast<std::int64_t>(now.tv_sec) - st.st_mtim.tv_sec) * 1'000'000'000 +
+            (now.tv_nsec - st.st_mtim.tv_nsec);
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [&](const Entry& e) { return e.path == path; });
+        if (age < kRacyNsec) {
+            if (it != entries_.end()) entries_.erase(it);
+            return parsed;
+        }
+        if (it == entries_.end()) {
+            if (entries_.size() >= kMaxEntries)
+                entries_.erase(std::min_element(
+                    entries_.begin(), entries_.end(),
+                    [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; }));
+            entries_.push_back({path, {}, {}, 0});
+            it = entries_.end() - 1;
+        }
+        it->identity = FileIdentity::Of(st);
+        it->parsed = parsed;
+        it->lastUse = ++useCounter_;
+        return parsed;
+    }
+
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+    std::uint64_t useCounter_ = 0;
+};
+
 // The raw value of a key, or nothing when the file, the section or the key is missing.
 std::optional<std::string> Lookup(const std::string& section, const std::string& key,
                                   const std::string& path) {
-    const auto content = ReadFile(path);
-    if (!content) return std::nullopt;
-    const auto lines = SplitLines(*content);
-    const auto loc = Find(lines, section, key);
-    if (!loc.keyLine) return std::nullopt;
-    return std::string(Unquote(KeyValue(Meaning(lines, *loc.keyLine))->value));
+    const auto parsed = ParsedFileCache::Instance().Get(path);
+    if (!parsed) return std::nullopt;
+    return parsed->Value(section, key);
 }
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -358,7 +536,14 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     out.reserve(content.size() + key.size() + value.size() + section.size() + 8);
     for (const auto& line : lines) out += line.text + line.eol;
     if (out == content) return true;
-    return ReplaceFile(target, out, mode);
+    // A reader racing this write sees the old or the new file, each under its own identity;
+    // dropping the entries only spares the next look-up a stat that would find it changed.
+    ParsedFileCache::Instance().Forget(path);
+    ParsedFileCache::Instance().Forget(target);
+    const bool written = ReplaceFile(target, out, mode);
+    ParsedFileCache::Instance().Forget(path);
+    ParsedFileCache::Instance().Forget(target);
+    return written;
 }
 
 }  // namespace platform

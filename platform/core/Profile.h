@@ -1,5 +1,7 @@
 #pragma once
-// Private-profile (INI) files, read and written at the moment of use with no cache.
+// Private-profile (INI) files, read and written at the moment of use. A file is parsed once and
+// reused while its device, inode, size and modification time stay the same (one stat per look-up),
+// so an edit, by this API or any other program, takes effect at the next look-up.
 // Rules: section and key names match without regard to ASCII case, blanks trimmed; the first
 // matching section and key win; a line without '=' is no value; blanks around a value are dropped
 // and one pair of matching enclosing quotes (" or ') removed; no inline comments; a value is cut

@@ -149,6 +149,61 @@ TEST_F(TransferFramingTest, RadioSlowerThanTheAcknowledgementWaitIsReadCorrectly
         << blocks << " blocks read";
 }
 
+// The PC takes what the radio sends during the 50 ms pause after a block frame and counts the
+// framing check's quiet time from the last byte's arrival. An answer whose last byte comes
+// right at the end of the pause, or just after it, must still be checked for a byte behind it:
+// with one, no block may be kept; without, every block kept is the radio's own.
+TEST_F(TransferFramingTest, AnswerAtTheEndOfThePauseIsCheckedLikeAnyOther) {
+    // One byte takes 1.04 ms; a read reply's 12 bytes take 12.5 ms from the first to the last.
+    const struct {
+        const char* what;
+        bool isRead;
+        int latencyMs;
+        int junk;
+        int expected;
+    } cases[] = {
+        {"read, last byte just before the pause ends", true, 37, 0, XS_READING},
+        {"read, reply straddling the end of the pause", true, 44, 0, XS_READING},
+        {"read, reply ends with the pause, junk right behind it", true, 37, 1, XS_READ_FAILED},
+        {"read, reply straddling the end, junk right behind it", true, 44, 1, XS_READ_FAILED},
+        {"write, acknowledgement just before the pause ends", false, 48, 0, XS_WRITING},
+        {"write, acknowledgement just after the pause ends", false, 52, 0, XS_WRITING},
+    };
+    for (const auto& c : cases) {
+        SimFaults faults;
+        faults.extraLatencyMs = c.latencyMs;
+        faults.readReplyJunk = c.junk;
+        StartRadio(faults);
+        TransferRunner run(port_, settings_.SettingPath(), c.isRead);
+        std::mt19937 rng(3);
+        if (!c.isRead)
+            for (int i = 0; i < kRadioAreaSize; ++i) run.image[i] = static_cast<BYTE>(rng());
+        const auto toWrite =
+            std::vector<std::uint8_t>(run.image.begin(), run.image.begin() + kRadioAreaSize);
+        const int doneStatus = c.isRead ? XS_READING : XS_WRITING;
+        run.Run([&](TransferRunner& r) {
+            if (r.info.status.load() == doneStatus && r.info.progress.load() >= 3) r.Cancel();
+        });
+        EXPECT_EQ(run.FinalStatus(), c.expected) << c.what;
+        const auto memory = sim_->Memory();
+        if (c.expected == XS_READ_FAILED) {
+            EXPECT_EQ(ReadRequestsFor(0), 3) << c.what;
+            EXPECT_TRUE(std::all_of(run.image.begin(), run.image.end(),
+                                    [](BYTE b) { return b == 0xA5; }))
+                << c.what << ": no block may be stored";
+        } else {
+            // A read acknowledges the identification and then each block it keeps; a write
+            // that reports progress 3 has had at least 4 blocks acknowledged.
+            const int blocks = c.isRead ? sim_->CountEvents(SimEvent::PcAck) - 1 : 4;
+            EXPECT_GE(blocks, 4) << c.what;
+            const BYTE* expected = c.isRead ? run.image.data() : toWrite.data();
+            EXPECT_EQ(FirstDifference(memory, expected, blocks * kTransferBlockSize), -1)
+                << c.what << ", " << blocks << " blocks";
+        }
+        port_.Close();
+    }
+}
+
 TEST_F(TransferFramingTest, JunkAfterEveryReplyFailsTheReadInsteadOfShiftingIt) {
     for (int junk : {1, 4}) {
         SimFaults faults;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -364,6 +366,107 @@ TEST(ProfileWrite, ConcurrentWritersLoseNoUpdate) {
     b.join();
     EXPECT_EQ(GetPrivateProfileInt("setup", "com", 0, path), kWrites);
     EXPECT_EQ(GetPrivateProfileInt("setup", "searchcom", 0, path), kWrites);
+}
+
+
+// Look-ups reuse a parsed file while it stays the same; every way another program can change it
+// must still show at the next look-up. The files are made an hour old first, as installed
+// language files are, since a file modified moments ago is read afresh anyway.
+void MakeOld(const std::string& path, time_t mtime) {
+    const timespec times[2] = {{mtime, 0}, {mtime, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+void RewriteInPlace(const std::string& path, const std::string& content) {
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), f), content.size());
+    ASSERT_EQ(std::fclose(f), 0);
+}
+
+TEST(ProfileCache, EveryChangeOfTheFileShowsAtTheNextLookup) {
+    const time_t anHourAgo = ::time(nullptr) - 3600;
+    const struct {
+        const char* what;
+        void (*change)(ScratchDir&, const std::string&, time_t);
+        const char* expected;
+    } cases[] = {
+        {"rewritten in place, same size, modification time set back",
+         [](ScratchDir&, const std::string& p, time_t old) {
+             RewriteInPlace(p, "[String]\nIDS_A=bbbb\n");
+             MakeOld(p, old);
+         },
+         "bbbb"},
+        {"replaced by a rename, same size, same modification time",
+         [](ScratchDir& d, const std::string& p, time_t old) {
+             const std::string other = d.Write("other.lang", "[String]\nIDS_A=bbbb\n");
+             MakeOld(other, old);
+             ASSERT_EQ(::rename(other.c_str(), p.c_str()), 0);
+         },
+         "bbbb"},
+        {"rewritten in place, same size",
+         [](ScratchDir&, const std::string& p, time_t) {
+             RewriteInPlace(p, "[String]\nIDS_A=bbbb\n");
+         },
+         "bbbb"},
+        {"rewritten longer", [](ScratchDir& d, const std::string&,
+                                time_t) { d.Write("test.lang", "[String]\nIDS_A=bbbbb\n"); },
+         "bbbbb"},
+        {"written through this API",
+         [](ScratchDir&, const std::string& p, time_t) {
+             ASSERT_TRUE(WritePrivateProfileString("String", "IDS_A", "cc", p));
+         },
+         "cc"},
+        {"removed", [](ScratchDir&, const std::string& p, time_t) { ::unlink(p.c_str()); },
+         "default"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        const std::string path = dir.Write("test.lang", "[String]\nIDS_A=aaaa\n");
+        MakeOld(path, anHourAgo);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(GetPrivateProfileString("String", "IDS_A", "default", 64, path), "aaaa")
+                << c.what;
+        c.change(dir, path, anHourAgo);
+        EXPECT_EQ(GetPrivateProfileString("string", " ids_a ", "default", 64, path), c.expected)
+            << c.what;
+    }
+}
+
+// The window and the transfer worker look up texts and settings at the same time while a file is
+// replaced: every look-up gives one of the two versions, never a default.
+TEST(ProfileCache, ConcurrentLookupsDuringReplacementsSeeOneVersionOrTheOther) {
+    ScratchDir dir;
+    const time_t anHourAgo = ::time(nullptr) - 3600;
+    const std::string path = dir.Write("test.lang", "[String]\nIDS_A=one\n[setup]\ncom=1\n");
+    MakeOld(path, anHourAgo);
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::atomic<int> reads{0};
+    auto reader = [&] {
+        while (!done.load()) {
+            const std::string text = GetPrivateProfileString("String", "IDS_A", "", 16, path);
+            const int com = GetPrivateProfileInt("setup", "com", -1, path);
+            // The file may change between the two look-ups: each gives one version's value.
+            if ((text != "one" && text != "two") || (com != 1 && com != 2)) ++wrong;
+            ++reads;
+        }
+    };
+    std::thread a(reader), b(reader);
+    for (int i = 0; i < 200; ++i) {
+        const bool two = i % 2 == 0;
+        const std::string next = dir.Write(
+            "next.lang", two ? "[String]\nIDS_A=two\n[setup]\ncom=2\n"
+                             : "[String]\nIDS_A=one\n[setup]\ncom=1\n");
+        MakeOld(next, anHourAgo);
+        ASSERT_EQ(::rename(next.c_str(), path.c_str()), 0);
+        std::this_thread::yield();
+    }
+    done = true;
+    a.join();
+    b.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
