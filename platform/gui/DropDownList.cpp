@@ -1,8 +1,48 @@
 #include "platform/gui/DropDownList.h"
 
+#include <QApplication>
+#include <algorithm>
 #include <QComboBox>
+#include <QProxyStyle>
+#include <QStyleOptionComboBox>
 
 #include "platform/gui/ComboBox.h"
+
+namespace {
+
+// The desktop's own style, with a closed list's arrow button and text margins cut to what a
+// list over a narrow cell can spare.
+class CellListStyle : public QProxyStyle {
+public:
+    static constexpr int kArrowWidth = 14;
+    static constexpr int kTextMargin = 3;
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                         SubControl sub, const QWidget* widget) const override {
+        QRect r = QProxyStyle::subControlRect(control, option, sub, widget);
+        if (control != CC_ComboBox || !option) return r;
+        const QRect box = option->rect;
+        const int arrowLeft = box.right() - kArrowWidth + 1;
+        if (sub == SC_ComboBoxArrow) {
+            if (r.width() > kArrowWidth) r.setLeft(arrowLeft);
+        } else if (sub == SC_ComboBoxEditField) {
+            r.setLeft(std::min(r.left(), box.left() + kTextMargin));
+            r.setRight(std::max(r.right(), arrowLeft - 2));
+        }
+        return r;
+    }
+};
+
+QStyle* TheCellListStyle() {
+    static QStyle* style = [] {
+        auto* s = new CellListStyle;
+        s->setParent(qApp);  // goes with the application, before the desktop style it wraps
+        return s;
+    }();
+    return style;
+}
+
+}  // namespace
 
 void UseDropDownList(CComboBox& box, int rows) {
     auto* combo = qobject_cast<QComboBox*>(box.Widget());
@@ -12,4 +52,12 @@ void UseDropDownList(CComboBox& box, int rows) {
     combo->setStyleSheet("QComboBox { combobox-popup: 0; }");
     combo->setFont(font);
     if (rows > 0) combo->setMaxVisibleItems(rows);
+}
+
+void UseCellDropDownList(CComboBox& box) {
+    auto* combo = qobject_cast<QComboBox*>(box.Widget());
+    if (!combo) return;
+    const QFont font = combo->font();
+    combo->setStyle(TheCellListStyle());
+    combo->setFont(font);
 }
