@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "platform/gui/DisplayLocks.h"
 #include "platform/gui/KeyboardLeds.h"
 #include "platform/gui/Messages.h"
 
@@ -46,7 +48,13 @@ short GetKeyState(int virtualKey) {
         case VK_CONTROL: return (mods & Qt::ControlModifier) ? kDown : 0;
         case VK_MENU: return (mods & Qt::AltModifier) ? kDown : 0;
         // The low bit: the lock is on.
-        case VK_NUMLOCK: return platform::IsKeyboardLedOn("numlock") ? 1 : 0;
+        // The session's own keyboard first; the kernel's LEDs where the display server tells
+        // nothing (Wayland, the offscreen platform).
+        case VK_NUMLOCK: {
+            const std::optional<bool> server = platform::DisplayIndicatorState("Num Lock");
+            const bool on = server ? *server : platform::IsKeyboardLedOn("numlock");
+            return on ? 1 : 0;
+        }
         default: return 0;
     }
 }
