@@ -14,8 +14,8 @@ namespace {
 // list over a narrow cell can spare.
 class CellListStyle : public QProxyStyle {
 public:
-    static constexpr int kArrowWidth = 14;
-    static constexpr int kTextMargin = 3;
+    static constexpr int kArrowWidth = 13;
+    static constexpr int kTextMargin = 2;
 
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
                          SubControl sub, const QWidget* widget) const override {
@@ -27,7 +27,7 @@ public:
             if (r.width() > kArrowWidth) r.setLeft(arrowLeft);
         } else if (sub == SC_ComboBoxEditField) {
             r.setLeft(std::min(r.left(), box.left() + kTextMargin));
-            r.setRight(std::max(r.right(), arrowLeft - 2));
+            r.setRight(std::max(r.right(), arrowLeft - 1));
         }
         return r;
     }

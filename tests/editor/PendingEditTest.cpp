@@ -92,7 +92,9 @@ TEST_F(PendingEdit, OptionListsShowTheirWholeTextOverTheCell) {
                 option.frame = list->hasFrame();
                 const QRect field = list->style()->subControlRect(
                     QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
-                const int needed = list->fontMetrics().horizontalAdvance(list->currentText());
+                // The label is drawn one pixel inside the field on either side.
+                const int needed =
+                    list->fontMetrics().horizontalAdvance(list->currentText()) + 2;
                 EXPECT_GE(field.width(), needed)
                     << language << " column " << col << " \"" << list->currentText().toStdString()
                     << "\"";
