@@ -1,10 +1,11 @@
 #include "platform/gui/DropDownList.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QComboBox>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionComboBox>
+#include <algorithm>
 
 #include "platform/gui/ComboBox.h"
 
@@ -34,11 +35,12 @@ public:
 };
 
 QStyle* TheCellListStyle() {
-    static QStyle* style = [] {
-        auto* s = new CellListStyle;
-        s->setParent(qApp);  // goes with the application, before the desktop style it wraps
-        return s;
-    }();
+    // One for all such lists; it goes with the application object.
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new CellListStyle;
+        style->setParent(qApp);
+    }
     return style;
 }
 
