@@ -372,8 +372,13 @@ TEST(StatusBar, NumLockPaneFollowsTheDisplayServer) {
     VirtualDisplay display;
     const std::string name = display.Start();
     ASSERT_FALSE(name.empty()) << "Xvfb did not start";
-    const std::string probe = "QT_QPA_PLATFORM=xcb DISPLAY=" + name + " " + SelfPath() +
-                              " --gtest_filter=StatusBar.NumLockPaneOnTheDisplay";
+    // The X11 platform's keyboard library reads counted strings with strndup, which the
+    // sanitizer's strict string checks take for reads past the end.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions =
+        asan ? " ASAN_OPTIONS=" + std::string(asan) + ":strict_string_checks=0" : "";
+    const std::string probe = "QT_QPA_PLATFORM=xcb DISPLAY=" + name + asanOptions + " " +
+                              SelfPath() + " --gtest_filter=StatusBar.NumLockPaneOnTheDisplay";
     // The server starts with the lock off; the key turns it on, and off again.
     EXPECT_EQ(std::system(("RADVEX_EXPECT_NUM= " + probe + " >/dev/null").c_str()), 0) << "off";
     ASSERT_EQ(std::system(("DISPLAY=" + name + " xdotool key Num_Lock").c_str()), 0);
