@@ -157,6 +157,8 @@ void CRadvexView::OnInitialUpdate() {
           &m_cbSquelch, &m_cbVoice, &m_cbFreqRange, static_cast<CComboBox*>(&m_cbOption),
           static_cast<CComboBox*>(&m_cbTone)})
         UseDropDownList(*list);
+    UseCellDropDownList(m_cbOption);
+    UseCellDropDownList(m_cbTone);
 }
 
 void CRadvexView::OnUpdate(DocumentView* sender, LPARAM hint) {
@@ -511,6 +513,9 @@ void CRadvexView::OnDtmfKillFocus() {
 void CRadvexView::OnFreqRangeChange() {
     CRadvexDoc* doc = GetDocument();
     if (m_cbFreqRange.GetCurSel() == doc->FindModelIndex()) return;
+    // The wheel changes the list without taking the focus from an open in-place editor; its
+    // edit belongs to the data the band change replaces.
+    if (CFrameWnd* frame = GetParentFrame()) frame->CommitPendingEdit();
     const int answer =
         platform::TheDesktop().MessageBox(LangString("IDS_CONFIRM_FREQ"), LangString("IDS_CONFIRM"),
                                           MB_OKCANCEL | MB_ICONEXCLAMATION, this);

@@ -290,6 +290,7 @@ bool CDocument::DoSave(const std::string& path, bool replace) {
     }
     if (!OnSaveDocument(name)) return false;
     if (replace) SetPathName(name);
+    ++m_saveCount;
     return true;
 }
 

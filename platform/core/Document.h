@@ -64,6 +64,9 @@ public:
     // replace the document takes the new path name. False when cancelled or failed.
     bool DoSave(const std::string& path, bool replace = true);
     bool DoFileSave();  // DoSave under the current path name (asks when there is none)
+    // Counts the saves that succeeded, so a caller that routed a save command to the document
+    // can tell whether it wrote the file (the command answers only that it was handled).
+    unsigned GetSaveCount() const { return m_saveCount; }
 
     // File > New and File > Open as the single-document framework runs them: the save-changes
     // question, then the new or open step; on success the path and title are set and every
@@ -92,4 +95,5 @@ private:
     std::string m_title;
     std::string m_docString;
     std::vector<DocumentView*> m_views;
+    unsigned m_saveCount = 0;
 };

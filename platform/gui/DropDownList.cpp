@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 #include "platform/gui/ComboBox.h"
 
@@ -21,11 +23,35 @@ public:
     }
 };
 
-// One for all boxes, owned by the application, so it goes with it.
-QStyle* SharedStyle() {
+// A list over a narrow cell: the same kind of list, with the closed list's arrow button and
+// text margins cut to what the cell can spare.
+class CellListStyle : public DropDownListStyle {
+public:
+    static constexpr int kArrowWidth = 13;
+    static constexpr int kTextMargin = 2;
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                         SubControl sub, const QWidget* widget) const override {
+        QRect r = QProxyStyle::subControlRect(control, option, sub, widget);
+        if (control != CC_ComboBox || !option) return r;
+        const QRect box = option->rect;
+        const int arrowLeft = box.right() - kArrowWidth + 1;
+        if (sub == SC_ComboBoxArrow) {
+            if (r.width() > kArrowWidth) r.setLeft(arrowLeft);
+        } else if (sub == SC_ComboBoxEditField) {
+            r.setLeft(std::min(r.left(), box.left() + kTextMargin));
+            r.setRight(std::max(r.right(), arrowLeft - 1));
+        }
+        return r;
+    }
+};
+
+// One of each for all boxes, owned by the application, so it goes with it.
+template <class Style>
+QStyle* Shared() {
     static QPointer<QStyle> style;
     if (!style) {
-        style = new DropDownListStyle;
+        style = new Style;
         style->setParent(qApp);
     }
     return style;
@@ -36,6 +62,14 @@ QStyle* SharedStyle() {
 void UseDropDownList(CComboBox& box, int rows) {
     auto* combo = qobject_cast<QComboBox*>(box.Widget());
     if (!combo) return;
-    combo->setStyle(SharedStyle());
+    combo->setStyle(Shared<DropDownListStyle>());
     if (rows > 0) combo->setMaxVisibleItems(rows);
+}
+
+void UseCellDropDownList(CComboBox& box) {
+    auto* combo = qobject_cast<QComboBox*>(box.Widget());
+    if (!combo) return;
+    const QFont font = combo->font();
+    combo->setStyle(Shared<CellListStyle>());
+    combo->setFont(font);
 }

@@ -7,3 +7,8 @@ class CComboBox;
 // The list opens below (or above) the box and shows at most rows entries at a time; rows <= 0
 // keeps the number the box was given.
 void UseDropDownList(CComboBox& box, int rows = 0);
+
+// A list laid over a cell of a grid, as wide as the cell: its arrow button and margins are kept
+// as narrow as the list boxes of the classic desktop, so that a short entry ("Narrow" in a
+// 55-pixel column) shows whole when the list is closed, as the cell itself shows it.
+void UseCellDropDownList(CComboBox& box);

@@ -21,6 +21,10 @@ bool CFormView::CreateView(CFrameWnd* frame, CDocument* document, UINT id) {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setBackgroundRole(QPalette::Window);
+    // A press on the form's background, or on a window of it that leaves the focus alone (the
+    // grid below its last row), must not take the focus from the control that has it: the
+    // area's own focus on click would end an open in-place edit.
+    area->setFocusPolicy(Qt::NoFocus);
     window->setCentralWidget(area);
     if (!Create("", CRect(), frame, id)) return false;
     // A form has the dialog background, not the white of a document window.
@@ -49,8 +53,10 @@ bool CFormView::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam), code = HIWORD(wParam);
     if (m_commands.Dispatch(id, code)) return true;
     if (code != 0) return false;
-    // A menu or accelerator command takes the frame's route.
-    if (CFrameWnd* frame = GetParentFrame()) return frame->RouteCommand(id);
+    // A menu or accelerator command takes the frame's route; a control's click names the
+    // control and is no command of the user's to store an open edit for.
+    if (CFrameWnd* frame = GetParentFrame())
+        return lParam == 0 ? frame->RunCommand(id) : frame->RouteCommand(id);
     return OnCmdMsg(id);
 }
 

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLayout>
@@ -152,6 +153,10 @@ private:
     std::vector<QKeySequence> keys_;
 };
 
+// Cut, copy, paste, undo and the rest of the standard edit commands.
+constexpr UINT kFirstEditCommand = 0xE120;
+constexpr UINT kLastEditCommand = 0xE12F;
+
 QMainWindow* MainOf(const CWnd* frame) { return qobject_cast<QMainWindow*>(frame->Widget()); }
 
 // Windows of frames that were destroyed from inside their own events and await deletion.
@@ -246,8 +251,34 @@ bool CFrameWnd::DestroyWindow() {
 }
 
 void CFrameWnd::OnClose() {
+    CommitPendingEdit();
     if (m_document && !m_document->SaveModified()) return;
     DestroyWindow();
+}
+
+void CFrameWnd::CommitPendingEdit() {
+    QWidget* window = Widget();
+    // The window's focus child, also while another application is active (a drop).
+    QWidget* focus = window ? window->focusWidget() : nullptr;
+    if (!focus || focus == window) return;
+    CWnd* wnd = nullptr;
+    for (QWidget* w = focus; w && w != window && !wnd; w = w->parentWidget())
+        wnd = CWnd::FromWidget(w);
+    CWnd* owner = wnd ? wnd->GetOwner() : nullptr;
+    QPointer<QWidget> edited(focus);
+    // The field stores its edit when it loses the focus: tell it so through the same events a
+    // click elsewhere would send. Moving the real focus would not do where the window is not
+    // the active one, and would leave the field without it where the edit goes on.
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(focus, &out);
+    if (edited && edited->isVisible() && edited->isEnabled()) {
+        QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(edited, &in);
+    } else if (owner && owner->IsWindow()) {
+        // An in-place editor closes as it stores; the window it edits for takes the focus,
+        // as after Enter.
+        owner->SetFocus();
+    }
 }
 
 void CFrameWnd::SetActiveView(CView* view) {
@@ -295,26 +326,21 @@ bool CFrameWnd::LoadAccelTable(UINT resourceId) {
     return true;
 }
 
-void CFrameWnd::RunCommand(UINT id) { RouteCommand(id); }
+bool CFrameWnd::RunCommand(UINT id) {
+    // The standard edit commands act on the focused field itself, edit and all.
+    if (id < kFirstEditCommand || id > kLastEditCommand) CommitPendingEdit();
+    return RouteCommand(id);
+}
 
 bool CFrameWnd::RouteCommand(UINT id) {
     if (CView* view = GetActiveView(); view && view->OnCmdMsg(id)) return true;
     if (CDocument* doc = GetActiveDocument()) {
         const std::string before = doc->GetPathName();
-        const bool save = id == ID_FILE_SAVE || id == ID_FILE_SAVE_AS;
-        bool handled = false;
-        bool saved = false;
-        if (id == ID_FILE_SAVE) {
-            saved = doc->DoFileSave();
-            handled = true;
-        } else if (id == ID_FILE_SAVE_AS) {
-            saved = doc->DoSave({});
-            handled = true;
-        } else {
-            handled = doc->OnCmdMsg(id);
-        }
-        if (handled) {
-            if (save && saved) {
+        const unsigned saves = doc->GetSaveCount();
+        // Save and Save As reach the document's own command map like every other command,
+        // so a document that asks before it saves is asked.
+        if (doc->OnCmdMsg(id)) {
+            if (doc->GetSaveCount() != saves) {
                 if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(doc->GetPathName());
             }
             if (doc->GetPathName() != before) OnUpdateFrameTitle(true);
@@ -340,7 +366,8 @@ bool CFrameWnd::RouteCommand(UINT id) {
 bool CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam), code = HIWORD(wParam);
     if (code != 0) return m_commands.Dispatch(id, code);
-    return RouteCommand(id);
+    // A control's click names the control; a command from the menu or an accelerator does not.
+    return lParam == 0 ? RunCommand(id) : RouteCommand(id);
 }
 
 bool CFrameWnd::OnCmdMsg(UINT id) { return m_commands.Dispatch(id); }
@@ -387,6 +414,7 @@ void CFrameWnd::DragAcceptFiles(bool accept) {
 }
 
 void CFrameWnd::OnDropFiles(const std::string& path) {
+    CommitPendingEdit();
     // Bring the window forward first, so any question about the current document is seen.
     if (QWidget* w = Widget()) {
         w->raise();

@@ -82,6 +82,16 @@ public:
     void DrawMenuBar();
     bool LoadAccelTable(UINT resourceId);
 
+    // Hands an edit that is still open in the focused field to the document, as the field's
+    // loss of the focus would. Runs before every command the user gives (they may read, save,
+    // print, replace or close the document), before the close and before a dropped file is
+    // opened.
+    void CommitPendingEdit();
+
+    // A command the user gives through the menu, an accelerator or the toolbar: an open edit
+    // is stored first (except for the edit commands, which work on it), then the command takes
+    // the route. False when nobody answers it.
+    bool RunCommand(UINT id);
     // Runs a command through the route; false when nobody answers it.
     bool RouteCommand(UINT id);
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -113,7 +123,6 @@ protected:
 private:
     friend class CDocTemplate;
     friend class CControlBar;
-    void RunCommand(UINT id);
 
     std::unique_ptr<CView> m_view;
     CDocument* m_document = nullptr;

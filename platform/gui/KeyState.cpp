@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "platform/gui/DisplayLocks.h"
 #include "platform/gui/KeyboardLeds.h"
 #include "platform/gui/Messages.h"
 
@@ -39,14 +41,22 @@ bool IsKeyboardLedOn(const std::string& led) {
 }  // namespace platform
 
 short GetKeyState(int virtualKey) {
-    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
     constexpr short kDown = short(0x8000);
+    // Each query is a round trip to the display server (slow over ssh -X): only the one asked.
+    const auto held = [](Qt::KeyboardModifier modifier) -> short {
+        return (QGuiApplication::queryKeyboardModifiers() & modifier) ? kDown : 0;
+    };
     switch (virtualKey) {
-        case VK_SHIFT: return (mods & Qt::ShiftModifier) ? kDown : 0;
-        case VK_CONTROL: return (mods & Qt::ControlModifier) ? kDown : 0;
-        case VK_MENU: return (mods & Qt::AltModifier) ? kDown : 0;
-        // The low bit: the lock is on.
-        case VK_NUMLOCK: return platform::IsKeyboardLedOn("numlock") ? 1 : 0;
+        case VK_SHIFT: return held(Qt::ShiftModifier);
+        case VK_CONTROL: return held(Qt::ControlModifier);
+        case VK_MENU: return held(Qt::AltModifier);
+        // The low bit: the lock is on. The session's own keyboard first; the kernel's LEDs
+        // where the display server tells nothing (Wayland, the offscreen platform).
+        case VK_NUMLOCK: {
+            const std::optional<bool> server = platform::DisplayIndicatorState("Num Lock");
+            const bool on = server ? *server : platform::IsKeyboardLedOn("numlock");
+            return on ? 1 : 0;
+        }
         default: return 0;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Where the keyboard's lock states are read: the kernel's keyboard LEDs
-// (/sys/class/leds/<device>::numlock/brightness), which follow the lock keys under X11, Wayland
-// and the console alike and need no display connection.
+// The kernel's keyboard LEDs (/sys/class/leds/<device>::numlock/brightness): where the display
+// server tells nothing about the lock states (DisplayLocks.h), these follow a local keyboard
+// without a display connection.
 #include <string>
 
 namespace platform {

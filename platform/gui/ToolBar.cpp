@@ -86,7 +86,7 @@ bool CToolBar::LoadToolBar(UINT resourceId) {
         action->setProperty(kIdProperty, id);
         CFrameWnd* frame = m_frame;
         QObject::connect(action, &QAction::triggered, bar, [frame, id] {
-            if (frame) frame->RouteCommand(id);
+            if (frame) frame->RunCommand(id);
         });
         if (QWidget* button = bar->widgetForAction(action)) {
             if (m_style & CBRS_TOOLTIPS) button->installEventFilter(new ToolTipFilter(button, this));

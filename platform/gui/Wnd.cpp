@@ -70,6 +70,15 @@ QWidget* FindChildById(QWidget* root, UINT id) {
     return nullptr;
 }
 
+// Keys that move or edit without typing give no character message, whatever text the window
+// system attaches to them: X11 gives Delete the text U+007F, which would otherwise reach a
+// field's character filter and be refused there instead of deleting.
+bool IsCharacterKey(UINT vk) {
+    if (vk >= VK_PRIOR && vk <= VK_DOWN) return false;  // page keys, End, Home, arrows
+    if (vk == VK_INSERT || vk == VK_DELETE) return false;
+    return !(vk >= VK_F1 && vk < VK_F1 + 24);
+}
+
 UINT VirtualKeyOf(const QKeyEvent* ke) {
     const int k = ke->key();
     const bool keypad = ke->modifiers() & Qt::KeypadModifier;
@@ -736,7 +745,7 @@ bool CWnd::Impl::Dispatch(QWidget* w, QEvent* e) {
                 return false;  // the dialog's focus chain moves on
             if (!press) return !run([&] { wnd->OnKeyUp(vk, 1, flags); });
             bool def = run([&] { wnd->OnKeyDown(vk, 1, flags); });
-            const QString text = ke->text();
+            const QString text = IsCharacterKey(vk) ? ke->text() : QString();
             for (const uint cp : text.toUcs4()) {
                 if (first) {
                     MSG msg{wnd, WM_CHAR, cp, LPARAM(flags) << 16};

@@ -27,15 +27,50 @@ TEST_F(InPlaceEditor, FrequencyEditorTakesDigitsAndOneFullStop) {
     }
 }
 
+// Delete is a key, not a character, whatever text the window system gives it: X11 gives
+// U+007F, which the character filter would refuse.
 TEST_F(InPlaceEditor, BackspaceAndDeleteStillEdit) {
+    struct Case {
+        const char* name;
+        QString deleteText;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"no text", QString(), Qt::NoModifier},
+        {"X11 text", QString(QChar(0x7F)), Qt::NoModifier},
+        {"keypad, X11 text", QString(QChar(0x7F)), Qt::KeypadModifier},
+    };
+    for (const Case& c : cases) {
+        ClickCell(1, 1);
+        Type("435.1255");
+        Press(Qt::Key_Backspace);
+        EXPECT_EQ(FreqEditor()->text().toStdString(), "435.125") << c.name;
+        Press(Qt::Key_Home);
+        QTest::sendKeyEvent(QTest::Click, FreqEditor(), Qt::Key_Delete, c.deleteText, c.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(FreqEditor()->text().toStdString(), "35.125") << c.name;
+        Press(Qt::Key_Escape);
+    }
+}
+
+// The grid below its last row is no cell: a press there leaves the open edit alone.
+TEST_F(InPlaceEditor, APressBelowTheLastRowKeepsTheEditOpen) {
     ClickCell(1, 1);
-    Type("435.1255");
-    Press(Qt::Key_Backspace);
+    Type("435.125");
+    CRect last;
+    ASSERT_TRUE(view->m_Grid.CellRect(16, 1, &last));
+    QWidget* grid = view->m_Grid.Widget();
+    const QPoint below((last.left + last.right) / 2, last.bottom + 10);
+    ASSERT_LT(below.y(), grid->height());
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, below);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->m_edFreq.IsWindowVisible());
+    EXPECT_EQ(Focus(), FreqEditor());
     EXPECT_EQ(FreqEditor()->text().toStdString(), "435.125");
-    Press(Qt::Key_Home);
-    Press(Qt::Key_Delete);
-    EXPECT_EQ(FreqEditor()->text().toStdString(), "35.125");
-    Press(Qt::Key_Escape);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(doc->IsChannelEmpty(1));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Cell(1, 1), "435.12500");
 }
 
 TEST_F(InPlaceEditor, SelectedTextWithAFullStopRefusesAnother) {

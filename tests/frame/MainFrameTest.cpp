@@ -12,6 +12,13 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "app/AppPaths.h"
@@ -290,4 +297,92 @@ TEST(StatusBar, NumLockPaneShowsNumOnlyWhileTheLockIsOn) {
         EXPECT_EQ(bar.GetPaneText(1), state[0] == '1' ? "NUM" : "") << state;
     }
     platform::SetLedDirectory("");
+}
+
+namespace {
+
+// A virtual X server of the test's own: no kernel keyboard follows its lock keys, as under
+// VNC, ssh -X or a remote desktop.
+class VirtualDisplay {
+public:
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    // The display's name (":N"), or empty when no server could be started.
+    std::string Start() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+        // The server writes its display number into the pipe once it accepts clients.
+        const int writeFd = ::fcntl(fds[1], F_DUPFD, 10);
+        const std::string fdText = std::to_string(writeFd);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-nolisten", "tcp", "-noreset", "-screen",
+                     "0", "640x480x24", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(writeFd);
+        ::close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (pid_ > 0 && ::poll(&p, 1, 20000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        return number.empty() ? std::string() : ":" + number;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+std::string SelfPath() {
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
+}
+
+}  // namespace
+
+// Run by NumLockPaneFollowsTheDisplayServer in a process of its own on the X server it names;
+// skipped otherwise.
+TEST(StatusBar, NumLockPaneOnTheDisplay) {
+    const char* expected = std::getenv("RADVEX_EXPECT_NUM");
+    if (!expected) GTEST_SKIP() << "runs on a virtual display only";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ScratchDir noLeds;  // no kernel keyboard: the pane can only learn the state from the server
+    platform::SetLedDirectory(noLeds.path());
+    AppRun run;
+    ASSERT_TRUE(run.Start());
+    CStatusBar& bar = run.frame()->m_wndStatusBar;
+    bar.UpdateIndicators();
+    EXPECT_EQ(bar.GetPaneText(1), std::string(expected));
+    platform::SetLedDirectory("");
+}
+
+TEST(StatusBar, NumLockPaneFollowsTheDisplayServer) {
+    if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "Xvfb and xdotool are not installed";
+    VirtualDisplay display;
+    const std::string name = display.Start();
+    ASSERT_FALSE(name.empty()) << "Xvfb did not start";
+    // The X11 platform's keyboard library reads counted strings with strndup, which the
+    // sanitizer's strict string checks take for reads past the end.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions =
+        asan ? " ASAN_OPTIONS=" + std::string(asan) + ":strict_string_checks=0" : "";
+    const std::string probe = "QT_QPA_PLATFORM=xcb DISPLAY=" + name + asanOptions + " " +
+                              SelfPath() + " --gtest_filter=StatusBar.NumLockPaneOnTheDisplay";
+    // The server starts with the lock off; the key turns it on, and off again.
+    EXPECT_EQ(std::system(("RADVEX_EXPECT_NUM= " + probe + " >/dev/null").c_str()), 0) << "off";
+    ASSERT_EQ(std::system(("DISPLAY=" + name + " xdotool key Num_Lock").c_str()), 0);
+    EXPECT_EQ(std::system(("RADVEX_EXPECT_NUM=NUM " + probe + " >/dev/null").c_str()), 0) << "on";
+    ASSERT_EQ(std::system(("DISPLAY=" + name + " xdotool key Num_Lock").c_str()), 0);
+    EXPECT_EQ(std::system(("RADVEX_EXPECT_NUM= " + probe + " >/dev/null").c_str()), 0) << "off";
 }
