@@ -15,6 +15,13 @@ int Usage() {
     std::fprintf(stderr, "usage:\n");
     for (const auto& [name, command] : Commands())
         std::fprintf(stderr, "  radvex-cli %s\n", command.usage.c_str());
+    std::fprintf(stderr,
+                 "exit codes:\n"
+                 "  0 done; 1 no radio answered; 2 wrong radio type; 3 the transfer failed "
+                 "partway;\n"
+                 "  4 the radio does not hold what was written (read-back differs; verify, diff:\n"
+                 "    the two differ); 64 usage; 65 bad data file or CSV; 66 cannot read input;\n"
+                 "  73 cannot write output; 130 interrupted\n");
     return kExitUsage;
 }
 }  // namespace
