@@ -110,7 +110,8 @@ TEST_F(SafeWriteTest, BackupHoldsTheOldRadioAndTheCheckCatchesAByteStoredWrong) 
     const auto backups = ListBackups(Folder());
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(backups[0], write_.BackupPath());
-    const std::string file = ScratchDir::Read(backups[0]);
+    const std::string text = ScratchDir::Read(backups[0]);
+    const std::vector<std::uint8_t> file(text.begin(), text.end());
     ASSERT_EQ(file.size(), 48u + kTransferImageSize);
     EXPECT_TRUE(std::equal(old_.begin(), old_.end(), file.begin() + 48));
     EXPECT_TRUE(std::equal(image_.begin() + kRadioAreaSize, image_.end(),
