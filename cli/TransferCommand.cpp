@@ -311,7 +311,8 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
         }
         const int stage = isWrite ? safeWrite.Stage() : 0;
         if (stage != shownStage) {
-            // Each stage keeps its own line.
+            // A stage ends only once it has moved every block; each keeps its own line.
+            line.Show(StageText(shownStage, 100), 100);
             line.Finish();
             shownStage = stage;
         }
@@ -360,6 +361,8 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
         return kExitOk;
     }
 
+    if (safeWrite.Outcome() == SWO_DONE || safeWrite.Outcome() == SWO_DIFFERS)
+        line.Show(StageText(safeWrite.Stage(), 100), 100);
     line.Finish();
     if (!safeWrite.BackupPath().empty())
         std::fprintf(stderr, "%s %s\n", LangStringOrEnglish("IDS_BACKUP_SAVED").c_str(),

@@ -278,12 +278,18 @@ void CTransferDlg::ShowWriteOutcome(int outcome) {
         default:
             break;
     }
-    // A session failed. Connection and type errors end the dialog with the Part's messages
-    // wherever they happen, unless the radio has been written already.
-    if (stage == SW_CHECK) return ShowFailure(LangStringOrEnglish("IDS_CHECK_FAILED"));
+    // A session failed. Before the write, connection and type errors end the dialog with their
+    // usual messages; a backup or a check that cannot finish leaves the dialog ready for another
+    // try, with the read's failure text and a message that says what state the radio is in.
+    if (stage == SW_CHECK || (stage == SW_BACKUP && status == XS_READ_FAILED)) {
+        ShowFailure(LangString("IDS_PROMPT_READFAIL"));
+        platform::TheDesktop().MessageBox(
+            LangStringOrEnglish(stage == SW_CHECK ? "IDS_CHECK_FAILED" : "IDS_BACKUP_FAILED"),
+            LangString("IDS_ERROR"), MB_OK | MB_ICONERROR, this);
+        return;
+    }
     if (status == XS_PORT_ERROR) return ShowPortError("IDS_ERROR_PORTCONN");
     if (status == XS_TYPE_ERROR) return ShowPortError("IDS_ERROR_TYPE");
-    if (stage == SW_BACKUP) return ShowFailure(LangStringOrEnglish("IDS_BACKUP_FAILED"));
     ShowFailure(LangString("IDS_PROMPT_WRITEFAIL"));
 }
 

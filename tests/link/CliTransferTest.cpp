@@ -39,7 +39,7 @@ struct CliResult {
 // when that is not negative. With `captureOutput`, standard output is kept too.
 CliResult RunCli(const std::string& programDir, const std::vector<std::string>& args,
                  const std::string& scratch, int interruptAfterMs = -1,
-                 bool captureOutput = false) {
+                 bool captureOutput = false, int limitMs = 60000) {
     CliResult result;
     const std::string program = programDir + "/radvex-cli";
     if (!fs::exists(program)) {
@@ -94,8 +94,8 @@ CliResult RunCli(const std::string& programDir, const std::vector<std::string>& 
             ::kill(pid, SIGINT);
             interrupted = true;
         }
-        if (ms > 60000) {
-            ADD_FAILURE() << "radvex-cli did not end within a minute";
+        if (ms > limitMs) {
+            ADD_FAILURE() << "radvex-cli did not end within " << limitMs << " ms";
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
             return result;
@@ -151,8 +151,9 @@ protected:
     }
 
     CliResult Cli(const std::vector<std::string>& args, int interruptAfterMs = -1,
-                  bool captureOutput = false) {
-        return RunCli(RADVEX_BIN_DIR, args, scratch_.path(), interruptAfterMs, captureOutput);
+                  bool captureOutput = false, int limitMs = 60000) {
+        return RunCli(RADVEX_BIN_DIR, args, scratch_.path(), interruptAfterMs, captureOutput,
+                      limitMs);
     }
 
     std::vector<std::string> Backups() const {
@@ -321,7 +322,9 @@ TEST_F(CliTransferTest, WriteBacksUpFirstAndTheReadBackNamesWhatTheRadioGotWrong
     content += std::string(area.begin(), area.end()) + std::string(4096 - kRadioArea, '\xFF');
     const std::string file = scratch_.Write("new.qmd", content);
 
-    const CliResult write = Cli({"write", "--device", radio.DevicePath(), file}, -1, true);
+    // Three whole sessions with the radio: a loaded machine stretches each.
+    const CliResult write =
+        Cli({"write", "--device", radio.DevicePath(), file}, -1, true, 180000);
     EXPECT_EQ(write.exitCode, 4) << write.errors;
     EXPECT_EQ(write.output, "Channel 5: TX Freq\n");
     EXPECT_NE(write.errors.find("does not hold what was written"), std::string::npos)
