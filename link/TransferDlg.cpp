@@ -1,6 +1,5 @@
 #include "link/TransferDlg.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -47,7 +46,7 @@ bool SettingOn(const char* key) {
     return platform::GetPrivateProfileInt("setup", key, 1, GetSettingPath()) != 0;
 }
 
-// At most this many differences are listed in the message; the rest are counted.
+// At most this many differences are listed in the message; "..." stands for the rest.
 constexpr std::size_t kDifferencesListed = 12;
 
 }  // namespace
@@ -237,6 +236,9 @@ void CTransferDlg::ShowWriteProgress(int status, int progress) {
         case XS_SEARCHING:
             m_status = LangString("IDS_SEARCHCOMPORT") + std::string(std::size_t(progress & 15), '.');
             UpdateData(false);
+            return;
+        case XS_CONFIRM_TYPE:
+            AskConfirmType();
             return;
         default:
             return;

@@ -45,8 +45,20 @@ std::string Format(const std::string& pattern, unsigned value) {
     return pattern.substr(0, best) + number + pattern.substr(best + std::strlen(spec));
 }
 
+// "%1: %2" with the group (a channel, the radio settings) and the item put in by the program.
 std::string Item(const std::string& group, const std::string& what) {
-    return group + LangStringOrEnglish("IDS_DIFF_COLON") + what;
+    const std::string pattern = LangStringOrEnglish("IDS_DIFF_ITEM");
+    std::string text;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() &&
+            (pattern[i + 1] == '1' || pattern[i + 1] == '2')) {
+            text += pattern[i + 1] == '1' ? group : what;
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
+    return text;
 }
 
 std::string Channel(int n, const std::string& what) {

@@ -83,7 +83,7 @@ inline const std::string kDialogTexts =
     "IDS_WARN_PARTWRITE=Part written\n"
     "IDS_DIFF_CHANNEL=Channel %d\n"
     "IDS_DIFF_SETTINGS=Settings\n"
-    "IDS_DIFF_COLON=\": \"\n"
+    "IDS_DIFF_ITEM=%1: %2\n"
     "[Resource]\n"
     "1010=Press OK\n";
 
