@@ -29,20 +29,20 @@ std::string Label(UINT id) {
 // else of the text is taken for a conversion, so a translation cannot make the formatting read
 // arguments that are not there.
 std::string Format(const std::string& pattern, unsigned value) {
-    static const struct { const char* spec; const char* format; } kSpecs[] = {
+    static const struct { const char* conversion; const char* format; } kConversions[] = {
         {"%d", "%u"}, {"%03X", "%03X"},
     };
     std::size_t best = std::string::npos;
-    const char* spec = nullptr;
+    const char* conversion = nullptr;
     const char* format = nullptr;
-    for (const auto& s : kSpecs) {
-        const std::size_t at = pattern.find(s.spec);
-        if (at < best) best = at, spec = s.spec, format = s.format;
+    for (const auto& c : kConversions) {
+        const std::size_t at = pattern.find(c.conversion);
+        if (at < best) best = at, conversion = c.conversion, format = c.format;
     }
     if (best == std::string::npos) return pattern;
     char number[16];
     std::snprintf(number, sizeof number, format, value);
-    return pattern.substr(0, best) + number + pattern.substr(best + std::strlen(spec));
+    return pattern.substr(0, best) + number + pattern.substr(best + std::strlen(conversion));
 }
 
 // "%1: %2" with the group (a channel, the radio settings) and the item put in by the program.
