@@ -313,7 +313,6 @@ TEST_F(CliTransferTest, WithoutAPortOptionTheSettingsAndTheSearchDecide) {
 TEST_F(CliTransferTest, WriteBacksUpFirstAndTheReadBackNamesWhatTheRadioGotWrong) {
     const auto old = RandomArea(21);
     SimFaults faults;
-    faults.noByteAfterAck = true;
     faults.corruptWriteBlock = 11;  // channel 5: bytes 0x50-0x57
     faults.corruptWriteByte = 5;    // its transmit frequency
     RadioSim& radio = StartRadio(old, faults, 0);
@@ -350,7 +349,6 @@ TEST_F(CliTransferTest, WriteBacksUpFirstAndTheReadBackNamesWhatTheRadioGotWrong
 
 TEST_F(CliTransferTest, NoBackupAndNoVerifyWriteOnceAndVerifyFindsTheRadioEqual) {
     SimFaults faults;
-    faults.noByteAfterAck = true;
     RadioSim& radio = StartRadio(RandomArea(31), faults, 0);
     const auto area = RandomArea(32);
     std::string content = "QM-7150 Radio Program data v1.12" + std::string(16, '\0');
@@ -390,6 +388,26 @@ TEST_F(CliTransferTest, AFailedBackupLeavesTheRadioUntouched) {
     EXPECT_EQ(radio.CountEvents(SimEvent::WriteFrame), 0);
     EXPECT_EQ(radio.Memory(), old);
     EXPECT_FALSE(fs::exists(backupDir) && !fs::is_empty(backupDir));
+}
+
+TEST_F(CliTransferTest, CtrlCDuringAWriteSaysTheRadioHoldsPartOfTheNewData) {
+    const auto old = RandomArea(51);
+    SimFaults faults;
+    RadioSim& radio = StartRadio(old, faults, 0);
+    const auto area = RandomArea(52);
+    std::string content = "QM-7150 Radio Program data v1.12" + std::string(16, '\0');
+    content += std::string(area.begin(), area.end()) + std::string(4096 - kRadioArea, '\xFF');
+    const std::string file = scratch_.Write("new.qmd", content);
+
+    // Connecting takes some 250 ms, a block about 55 ms: the write is well under way, and far
+    // from done, when Ctrl+C comes.
+    const CliResult write =
+        Cli({"write", "--no-backup", "--device", radio.DevicePath(), file}, 2500);
+    EXPECT_EQ(write.exitCode, 130) << write.errors;
+    EXPECT_NE(write.errors.find("part of the new data"), std::string::npos) << write.errors;
+    const auto held = radio.Memory();
+    EXPECT_TRUE(std::equal(area.begin(), area.begin() + 8, held.begin())) << "block 1 is new";
+    EXPECT_TRUE(std::equal(old.end() - 8, old.end(), held.end() - 8)) << "the last block is old";
 }
 
 }  // namespace

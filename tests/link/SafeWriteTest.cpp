@@ -33,10 +33,8 @@ int Count(const RadioSim& radio, SimEvent::Kind kind) { return radio.CountEvents
 
 class SafeWriteTest : public ::testing::Test {
 protected:
-    // A radio on COM1 that answers at once, so the exchange's own pauses set the pace, and
-    // sends nothing after the PC's acknowledgements (the exchange ignores that byte anyway).
-    RadioSim& StartRadio(SimFaults faults = {}) {
-        faults.noByteAfterAck = true;
+    // A radio on COM1 that answers at once, so the exchange's own pauses set the pace.
+    RadioSim& StartRadio(const SimFaults& faults = {}) {
         radio_ = std::make_unique<RadioSim>(faults, 0);
         std::string error;
         EXPECT_TRUE(radio_->Open(&error)) << error;
