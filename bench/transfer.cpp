@@ -3,7 +3,8 @@
 // every mandated pause plus the wire time of the bytes the PC must wait for (the rest travel
 // during the pauses). Also shows how much CPU this process
 // (the worker, and this thread polling every 20 ms like the dialog) used while it waited, and
-// what the simulated radio used.
+// what the simulated radio used. Last, a write with its backup before and its check after,
+// as a ratio of the plain write of the same run.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -15,10 +16,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <thread>
 
 #include "link/ComPort.h"
+#include "link/SafeWrite.h"
 #include "link/TransferInfo.h"
 #include "link/TransferProc.h"
 
@@ -121,6 +124,34 @@ Measured RunOnce(const std::string& device, bool isRead) {
             cpuEnd - cpuStart, workerCpu};
 }
 
+// A write with the backup read before it and the read-back after it; the backup goes into a
+// folder of its own that is removed afterwards.
+Measured RunSafeWrite(const std::string& device) {
+    std::array<BYTE, kTransferImageSize> image {};
+    std::mt19937 rng(43);
+    for (auto& b : image) b = static_cast<BYTE>(rng());
+    CComPort port;
+    if (!port.OpenDevice(device, 9600)) return {-1, 0, 0, 0};
+    char folder[] = "/tmp/radvex-bench-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) return {-1, 0, 0, 0};
+    TransferInfo info;
+    info.port = &port;
+    info.noSearch = 1;
+    CSafeWrite write;
+    CSafeWrite::Options options;
+    options.backupFolder = folder;
+    write.Prepare(image.data(), options);
+    const auto start = Clock::now();
+    std::thread worker([&] { write.Run(info); });
+    while (write.Outcome() == SWO_RUNNING) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto end = Clock::now();
+    worker.join();
+    port.Close();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return {write.Outcome(), std::chrono::duration<double, std::milli>(end - start).count(), 0, 0};
+}
+
 // The simulated radio as its own process: radvex-sim beside the other programs.
 class SimProcess {
 public:
@@ -177,6 +208,7 @@ std::string SimProgram(const char* argv0) {
 int main(int argc, char** argv) {
     const std::string program = argc > 1 ? argv[1] : SimProgram(argv[0]);
     int failures = 0;
+    double plainWriteMs = 0;
     for (bool isRead : {true, false}) {
         SimProcess sim;
         if (!sim.Start(program)) {
@@ -191,6 +223,7 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
+        if (!isRead) plainWriteMs = m.wallMs;
         const Floor f = ProtocolFloor(isRead);
         const double ratio = m.wallMs / f.CriticalPath();
         const double cpuShare = 100.0 * m.processCpuMs / m.wallMs;
@@ -202,6 +235,19 @@ int main(int argc, char** argv) {
                     f.serialBytes, ratio, kRatioTarget, ratio <= kRatioTarget ? "ok" : "MISSED",
                     cpuShare, kCpuTarget, cpuShare < kCpuTarget ? "ok" : "MISSED",
                     100.0 * m.workerCpuMs / m.wallMs, 100.0 * simCpuMs / m.wallMs);
+    }
+    if (plainWriteMs > 0) {
+        SimProcess sim;
+        if (!sim.Start(program)) return 1;
+        const Measured m = RunSafeWrite(sim.Device());
+        sim.Stop();
+        if (m.status != SWO_DONE) {
+            std::printf("write with backup and check: failed with outcome %d\n", m.status);
+            ++failures;
+        } else {
+            std::printf("write with backup and check: wall %7.1f ms, ratio %.2f to the plain write\n",
+                        m.wallMs, m.wallMs / plainWriteMs);
+        }
     }
     return failures == 0 ? 0 : 1;
 }

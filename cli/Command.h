@@ -22,6 +22,7 @@ enum CliExit : int {
     kExitPortError = 1,
     kExitTypeError = 2,
     kExitBlockFailed = 3,
+    kExitVerifyFailed = 4,  // the radio does not hold what was written (or what a file holds)
     kExitUsage = 64,
     kExitDataErr = 65,
     kExitNoInput = 66,

@@ -1,6 +1,7 @@
-// radvex-cli read|write: the radio transfer without a window. The exchange runs on a worker
-// thread exactly as under the transfer dialog, and this thread polls the shared record every
-// 20 ms, showing progress on standard error. Ctrl+C cancels the run and waits for the worker.
+// radvex-cli read|write|verify: the radio transfer without a window. The exchange runs on a
+// worker thread exactly as under the transfer dialog, and this thread polls the shared record
+// every 20 ms, showing progress on standard error. Ctrl+C cancels the run and waits for the
+// worker. A write is backed up before and checked after, as in the window (CSafeWrite).
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,12 +21,15 @@
 #include "cli/CliSession.h"
 #include "cli/Command.h"
 #include "lang/LangString.h"
+#include "link/BackupStore.h"
 #include "link/ComPort.h"
+#include "link/SafeWrite.h"
 #include "link/TransferInfo.h"
 #include "link/TransferProc.h"
 #include "platform/core/FileChecks.h"
 #include "platform/core/PortMap.h"
 #include "platform/core/Profile.h"
+#include "radio/ImageDiff.h"
 #include "radio/RadvexDoc.h"
 
 namespace {
@@ -36,26 +40,41 @@ void OnInterrupt(int) { g_interrupted = 1; }
 
 struct Options {
     bool isRead = true;
+    bool isVerify = false;
+    int backup = -1;         // -1: as setting.ini says
+    int verify = -1;
+    std::string backupDir;
     int port = 0;            // 0: the `com` setting
     std::string device;      // a device path instead of a number
     bool noSearch = false;
     std::string file;
 };
 
+constexpr char kPortUsage[] = "[--port N | --device PATH] [--no-search]";
+constexpr char kWriteUsage[] = " [--no-backup] [--no-verify] [--backup-dir DIR]";
+
 int UsageError(const std::string& command, const std::string& why) {
-    std::fprintf(stderr, "radvex-cli %s: %s\nusage: radvex-cli %s [--port N | --device PATH] "
-                         "[--no-search] FILE.qmd\n",
-                 command.c_str(), why.c_str(), command.c_str());
+    std::fprintf(stderr, "radvex-cli %s: %s\nusage: radvex-cli %s %s%s FILE.qmd\n",
+                 command.c_str(), why.c_str(), command.c_str(), kPortUsage,
+                 command == "write" ? kWriteUsage : "");
     return kExitUsage;
 }
 
 // Fills `options` from the arguments; returns an exit code when they are not usable, else -1.
 int ParseArguments(const std::string& command, const std::vector<std::string>& args,
                    Options& options) {
-    options.isRead = command == "read";
+    options.isRead = command != "write";
+    options.isVerify = command == "verify";
+    const bool isWrite = command == "write";
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--port" || arg == "--device") {
+        if (isWrite && (arg == "--no-backup" || arg == "--no-verify")) {
+            (arg == "--no-backup" ? options.backup : options.verify) = 0;
+        } else if (isWrite && arg == "--backup-dir") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return UsageError(command, arg + " needs a folder");
+            options.backupDir = args[++i];
+        } else if (arg == "--port" || arg == "--device") {
             if (i + 1 >= args.size()) return UsageError(command, arg + " needs a value");
             const std::string& value = args[++i];
             if (arg == "--port") {
@@ -156,6 +175,15 @@ std::string ProgressText(bool isRead, int progress) {
     return LangString(isRead ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE") + percent;
 }
 
+// The prompt of a stage of a safe write: the backup and the check read the radio.
+std::string StageText(int stage, int progress) {
+    if (stage == SW_WRITE) return ProgressText(false, progress);
+    char percent[16];
+    std::snprintf(percent, sizeof percent, " %d%%", progress);
+    return LangStringOrEnglish(stage == SW_BACKUP ? "IDS_STAGE_BACKUP" : "IDS_STAGE_CHECK") +
+           percent;
+}
+
 std::string SearchText(int port) {
     return LangString("IDS_SEARCHCOMPORT") + std::string(static_cast<std::size_t>(port % 16), '.') +
            " COM" + std::to_string(port);
@@ -164,6 +192,45 @@ std::string SearchText(int port) {
 void PrintError(const std::string& key, const std::string& detail = {}) {
     std::fprintf(stderr, "%s: %s\n", LangString("IDS_ERROR").c_str(), LangString(key).c_str());
     if (!detail.empty()) std::fprintf(stderr, "(%s)\n", detail.c_str());
+}
+
+// A setting of section setup that is on unless it says "0" (missing = on).
+bool SettingOn(const std::string& key) {
+    return platform::GetPrivateProfileInt("setup", key, 1, GetSettingPath()) != 0;
+}
+
+// Prints the items that differ, one a line, on standard output.
+int PrintDifferences(const std::vector<std::string>& differences) {
+    for (const auto& item : differences) std::printf("%s\n", item.c_str());
+    std::fflush(stdout);
+    return differences.empty() ? kExitOk : kExitVerifyFailed;
+}
+
+// The exit of a session that ended with a final status other than done.
+int ReportSessionFailure(int status, bool searchOn, const CComPort& port) {
+    switch (status) {
+    case XS_PORT_ERROR:
+        // Without a search only one port was tried; if it did not open, say why.
+        PrintError("IDS_ERROR_PORTCONN", searchOn ? std::string() : port.GetOpenFailure());
+        return kExitPortError;
+    case XS_TYPE_ERROR:
+        PrintError("IDS_ERROR_TYPE");
+        return kExitTypeError;
+    case XS_READ_FAILED:
+    case XS_WRITE_FAILED:
+        std::fprintf(stderr, "%s\n",
+                     LangString(status == XS_READ_FAILED ? "IDS_PROMPT_READFAIL"
+                                                         : "IDS_PROMPT_WRITEFAIL")
+                         .c_str());
+        return kExitBlockFailed;
+    default:
+        std::fprintf(stderr, "radvex-cli: the transfer ended without a result (%d)\n", status);
+        return kExitBlockFailed;
+    }
+}
+
+void PrintNote(const char* key) {
+    std::fprintf(stderr, "%s\n", LangStringOrEnglish(key).c_str());
 }
 
 int RunTransfer(const std::string& command, const std::vector<std::string>& args) {
@@ -175,7 +242,7 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
     CRadvexDoc doc;
     SkipClearFlag() = true;
     doc.OnNewDocument();
-    if (options.isRead) {
+    if (options.isRead && !options.isVerify) {
         std::string why;
         if (!CanCreate(options.file, why)) {
             std::fprintf(stderr, "radvex-cli: cannot create %s: %s\n", options.file.c_str(),
@@ -197,6 +264,16 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
                          options.file.c_str());
             return kExitDataErr;
         }
+    }
+
+    const bool isWrite = !options.isRead;
+    CSafeWrite safeWrite;
+    if (isWrite) {
+        CSafeWrite::Options safe;
+        safe.backup = options.backup < 0 ? SettingOn("backup") : options.backup != 0;
+        safe.verify = options.verify < 0 ? SettingOn("verify") : options.verify != 0;
+        safe.backupFolder = options.backupDir;
+        safeWrite.Prepare(doc.GetImage(), safe);
     }
 
     CComPort port;
@@ -232,10 +309,16 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
     sigaction(SIGTERM, &action, &oldTerm);
 
     ProgressLine line;
-    line.Show(LangString(options.isRead ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE"));
+    int shownStage = isWrite ? safeWrite.Stage() : 0;
+    line.Show(!isWrite ? LangString("IDS_PROMPT_READ")
+              : shownStage == SW_BACKUP ? LangStringOrEnglish("IDS_STAGE_BACKUP")
+                                        : LangString("IDS_PROMPT_WRITE"));
     std::atomic<bool> finished{false};
     std::thread worker([&] {
-        TransferProc(&info);
+        if (isWrite)
+            safeWrite.Run(info);
+        else
+            TransferProc(&info);
         finished.store(true, std::memory_order_release);
     });
     int status = XS_RUNNING;
@@ -244,12 +327,20 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
             info.cancel = 1;
             break;
         }
+        const int stage = isWrite ? safeWrite.Stage() : 0;
+        if (stage != shownStage) {
+            // A stage ends only once it has moved every block; each keeps its own line.
+            line.Show(StageText(shownStage, 100), 100);
+            line.Finish();
+            shownStage = stage;
+        }
         status = info.status.load(std::memory_order_acquire);
         const int progress = info.progress.load(std::memory_order_relaxed);
         if (status == XS_SEARCHING)
             line.Show(SearchText(progress));
         else if (status == XS_READING || status == XS_WRITING)
-            line.Show(ProgressText(options.isRead, progress), progress);
+            line.Show(isWrite ? StageText(stage, progress) : ProgressText(true, progress),
+                      progress);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     worker.join();
@@ -260,40 +351,68 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
     if (g_interrupted) {
         line.Finish();
         std::fprintf(stderr, "radvex-cli: interrupted\n");
+        if (isWrite) {
+            // Say what the radio holds now.
+            if (safeWrite.Stage() == SW_CHECK)
+                PrintNote("IDS_CHECK_CANCELLED");
+            else if (safeWrite.RadioChanged())
+                PrintNote("IDS_WARN_PARTWRITE");
+        }
         return kExitInterrupted;
     }
 
-    switch (status) {
-    case XS_READ_DONE: {
+    if (!isWrite) {
+        if (status != XS_READ_DONE) {
+            line.Finish();
+            return ReportSessionFailure(status, searchOn, port);
+        }
         line.Show(ProgressText(true, 100), 100);
         line.Finish();
+        if (options.isVerify) {
+            const auto differences =
+                DescribeImageDifferences(doc.GetImage(), buffer.data(), CRadvexDoc::kRadioAreaSize);
+            PrintNote(differences.empty() ? "IDS_VERIFY_SAME" : "IDS_VERIFY_DIFFERS");
+            return PrintDifferences(differences);
+        }
         std::copy(buffer.begin(), buffer.begin() + CRadvexDoc::kRadioAreaSize, doc.GetImage());
         if (!doc.OnSaveDocument(options.file)) return kExitCantCreate;
         return kExitOk;
     }
-    case XS_WRITE_DONE:
-        line.Show(ProgressText(false, 100), 100);
-        line.Finish();
+
+    if (safeWrite.Outcome() == SWO_DONE || safeWrite.Outcome() == SWO_DIFFERS)
+        line.Show(StageText(safeWrite.Stage(), 100), 100);
+    line.Finish();
+    if (!safeWrite.BackupPath().empty())
+        std::fprintf(stderr, "%s %s\n", LangStringOrEnglish("IDS_BACKUP_SAVED").c_str(),
+                     safeWrite.BackupPath().c_str());
+    switch (safeWrite.Outcome()) {
+    case SWO_DONE:
         return kExitOk;
-    case XS_PORT_ERROR:
-        line.Finish();
-        // Without a search only one port was tried; if it did not open, say why.
-        PrintError("IDS_ERROR_PORTCONN", searchOn ? std::string() : port.GetOpenFailure());
-        return kExitPortError;
-    case XS_TYPE_ERROR:
-        line.Finish();
-        PrintError("IDS_ERROR_TYPE");
-        return kExitTypeError;
-    case XS_READ_FAILED:
-    case XS_WRITE_FAILED:
-        line.Finish();
-        std::fprintf(stderr, "%s\n",
-                     LangString(status == XS_READ_FAILED ? "IDS_PROMPT_READFAIL"
-                                                         : "IDS_PROMPT_WRITEFAIL")
-                         .c_str());
-        return kExitBlockFailed;
+    case SWO_BACKUP_NOT_SAVED:
+        std::fprintf(stderr, "%s\n(%s: %s)\n", LangStringOrEnglish("IDS_BACKUP_NOT_SAVED").c_str(),
+                     (options.backupDir.empty() ? DefaultBackupFolder() : options.backupDir)
+                         .c_str(),
+                     std::strerror(safeWrite.BackupError()));
+        return kExitCantCreate;
+    case SWO_DIFFERS:
+        PrintNote("IDS_CHECK_DIFFERS");
+        PrintDifferences(DescribeImageDifferences(safeWrite.Written(), safeWrite.Checked(),
+                                                  CRadvexDoc::kRadioAreaSize));
+        return kExitVerifyFailed;
+    case SWO_FAILED: {
+        const int stage = safeWrite.Stage();
+        const int exit = ReportSessionFailure(safeWrite.SessionStatus(), searchOn, port);
+        if (stage == SW_BACKUP) {
+            PrintNote("IDS_BACKUP_FAILED");
+            return exit;
+        }
+        if (stage == SW_CHECK) {
+            PrintNote("IDS_CHECK_FAILED");
+            return kExitBlockFailed;
+        }
+        return exit;
+    }
     default:
-        line.Finish();
         std::fprintf(stderr, "radvex-cli: the transfer ended without a result (%d)\n", status);
         return kExitBlockFailed;
     }
@@ -301,10 +420,16 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
 
 int RunRead(const std::vector<std::string>& args) { return RunTransfer("read", args); }
 int RunWrite(const std::vector<std::string>& args) { return RunTransfer("write", args); }
+int RunVerify(const std::vector<std::string>& args) { return RunTransfer("verify", args); }
 
 const CliCommandRegistrar kReadRegistrar(
     {"read", "read [--port N | --device PATH] [--no-search] FILE.qmd", &RunRead});
 const CliCommandRegistrar kWriteRegistrar(
-    {"write", "write [--port N | --device PATH] [--no-search] FILE.qmd", &RunWrite});
+    {"write",
+     "write [--port N | --device PATH] [--no-search] [--no-backup] [--no-verify] "
+     "[--backup-dir DIR] FILE.qmd",
+     &RunWrite});
+const CliCommandRegistrar kVerifyRegistrar(
+    {"verify", "verify [--port N | --device PATH] [--no-search] FILE.qmd", &RunVerify});
 
 }  // namespace

@@ -25,13 +25,15 @@ void PrintUsage(std::FILE* out) {
                       "\n"
                       "exit codes:\n"
                       "  0    done\n"
-                      "  1    the radio does not answer, or the port cannot be opened\n"
-                      "  2    the radio's identification was incomplete\n"
-                      "  3    a block could not be read or written\n"
+                      "  1    no radio answered, or the port cannot be opened\n"
+                      "  2    wrong radio type (the identification was incomplete)\n"
+                      "  3    the transfer failed partway\n"
+                      "  4    the radio does not hold what was written (read-back differs);\n"
+                      "       for verify and diff: the two differ\n"
                       "  64   bad arguments\n"
-                      "  65   the input file is not a complete radio data file\n"
-                      "  66   the input file cannot be read\n"
-                      "  73   the output file cannot be written\n"
+                      "  65   bad data file or CSV\n"
+                      "  66   the input cannot be read\n"
+                      "  73   the output cannot be written\n"
                       "  130  interrupted\n");
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/AppPaths.h"
 #include "app/RadvexApp.h"
 #include "lang/LangString.h"
+#include "link/BackupStore.h"
 #include "link/TransferDlg.h"
 #include "platform/core/Desktop.h"
 #include "platform/core/Profile.h"
@@ -43,6 +44,39 @@ CMainFrame::CMainFrame() {
     m_commands.OnCommand(ID_PROGRAM_READDATA, [this] { OnReadData(); });
     m_commands.OnCommand(ID_PROGRAM_WRITEDATA, [this] { OnWriteData(); });
     m_commands.OnCommand(ID_HELP_HELP, [this] { OnHelp(); });
+    m_commands.OnCommand(ID_FILE_OPEN_BACKUP, [this] { OnOpenBackup(); });
+    m_commands.OnCommand(ID_SETTING_BACKUP, [this] { ToggleSetting("backup"); });
+    m_commands.OnCommand(ID_SETTING_VERIFY, [this] { ToggleSetting("verify"); });
+}
+
+void CMainFrame::UpdateSafeWriteMenu() {
+    CMenu* menu = GetMenu();
+    if (!menu) return;
+    for (const auto& [id, key] : {std::pair{ID_SETTING_BACKUP, "backup"},
+                                  std::pair{ID_SETTING_VERIFY, "verify"}}) {
+        const bool on = platform::GetPrivateProfileInt("setup", key, 1, GetSettingPath()) != 0;
+        menu->CheckMenuItem(id, on ? UINT(MF_CHECKED) : UINT(MF_UNCHECKED));
+    }
+}
+
+void CMainFrame::ToggleSetting(const char* key) {
+    // Written only now that the user changes it; a missing key stays the default (on).
+    const bool on = platform::GetPrivateProfileInt("setup", key, 1, GetSettingPath()) != 0;
+    platform::WritePrivateProfileString("setup", key, on ? "0" : "1", GetSettingPath());
+    UpdateSafeWriteMenu();
+}
+
+void CMainFrame::OnOpenBackup() {
+    CWinApp* app = AfxGetApp();
+    CDocTemplate* t = app ? app->GetFirstDocTemplate() : nullptr;
+    if (!t) return;
+    const std::string name = t->GetDocString(CDocument::filterName);
+    const std::string ext = t->GetDocString(CDocument::filterExt);
+    const std::string filter = name.empty() ? std::string() : name + "|*" + ext + "||";
+    // The folder may not exist before the first write; the dialog then starts where it would.
+    const auto path = platform::TheDesktop().GetOpenFileNameIn(DefaultBackupFolder(), filter, ext);
+    if (!path || path->empty()) return;
+    app->OpenDocumentFile(*path);
 }
 
 bool CMainFrame::PreCreateWindow(CREATESTRUCT& cs) { return CFrameWnd::PreCreateWindow(cs); }
@@ -64,6 +98,7 @@ int CMainFrame::OnCreate() {
     SetWindowPos(0, 0, 900, 650);
     CenterWindow();
     ShowPortPane(platform::GetPrivateProfileInt("setup", "com", 1, GetSettingPath()));
+    UpdateSafeWriteMenu();
     return 0;
 }
 

@@ -23,7 +23,13 @@ protected:
     int OnCreate() override;
     bool OnToolTipText(UINT id, NMHDR* nmhdr, LRESULT* result) override;
 
+    // Puts the check marks of the Setting menu's backup and check switches as setting.ini has
+    // them.
+    void UpdateSafeWriteMenu();
+
 private:
+    void OnOpenBackup();
+    void ToggleSetting(const char* key);
     void OnReadData();
     void OnWriteData();
     void OnHelp();

@@ -49,6 +49,13 @@ constexpr MenuKey kCommands[] = {
     {"Menu_App_About", ID_APP_ABOUT},
 };
 
+// Items added beyond the original menu: a language file without their keys shows English.
+constexpr MenuKey kAddedCommands[] = {
+    {"Menu_File_OpenBackup", ID_FILE_OPEN_BACKUP},
+    {"Menu_Setting_Backup", ID_SETTING_BACKUP},
+    {"Menu_Setting_Verify", ID_SETTING_VERIFY},
+};
+
 }  // namespace
 
 void TranslateMenu() {
@@ -59,6 +66,8 @@ void TranslateMenu() {
         menu->ModifyMenu(pos, MF_BYPOSITION | MF_STRING | MF_POPUP, 0, LangString(kTopLevel[pos]));
     for (const MenuKey& item : kCommands)
         menu->ModifyMenu(item.id, MF_BYCOMMAND | MF_STRING, item.id, LangString(item.key));
+    for (const MenuKey& item : kAddedCommands)
+        menu->ModifyMenu(item.id, MF_BYCOMMAND | MF_STRING, item.id, LangStringOrEnglish(item.key));
     frame->DrawMenuBar();
 }
 

@@ -8,11 +8,14 @@
 #include "frame/MainFrame.h"
 #include "lang/LangString.h"
 #include "lang/TranslateWindow.h"
+#include "link/BackupStore.h"
 #include "link/ComPort.h"
 #include "link/TransferProc.h"
 #include "platform/core/Desktop.h"
+#include "platform/core/Profile.h"
 #include "platform/gui/View.h"
 #include "platform/gui/WinApp.h"
+#include "radio/ImageDiff.h"
 #include "radio/RadvexDoc.h"
 #include "res/Resource.h"
 
@@ -37,6 +40,14 @@ void ClosePort() {
 void ShowPortPane(int port) {
     if (CMainFrame* frame = GetMainFrame()) frame->ShowPortPane(port);
 }
+
+// A switch of the Setting menu: on unless setting.ini says 0 (missing = on).
+bool SettingOn(const char* key) {
+    return platform::GetPrivateProfileInt("setup", key, 1, GetSettingPath()) != 0;
+}
+
+// At most this many differences are listed in the message; "..." stands for the rest.
+constexpr std::size_t kDifferencesListed = 12;
 
 }  // namespace
 
@@ -97,8 +108,20 @@ void CTransferDlg::OnOK() {
     info.noSearch.store(0, std::memory_order_relaxed);
 
     m_status = LangString(isRead ? "IDS_PROMPT_READ" : "IDS_PROMPT_WRITE");
-    // The thread's start publishes everything written above to the worker.
-    m_worker = std::thread([] { TransferProc(&g_transferInfo); });
+    m_shownStage = 0;
+    if (isRead) {
+        // The thread's start publishes everything written above to the worker.
+        m_worker = std::thread([] { TransferProc(&g_transferInfo); });
+    } else {
+        CSafeWrite::Options options;
+        options.backup = SettingOn("backup");
+        options.verify = SettingOn("verify");
+        options.backupFolder = DefaultBackupFolder();
+        m_safeWrite.Prepare(m_buffer, options);
+        m_shownStage = m_safeWrite.Stage();
+        if (m_shownStage == SW_BACKUP) m_status = LangStringOrEnglish("IDS_STAGE_BACKUP");
+        m_worker = std::thread([this] { m_safeWrite.Run(g_transferInfo); });
+    }
     if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(false);
     m_nTimer = SetTimer(kTimerId, kTimerInterval);
     UpdateData(false);
@@ -110,6 +133,14 @@ void CTransferDlg::OnTimer(UINT_PTR) {
     // is taken from foundPort itself so that the pane never shows a half-updated pair.
     const int found = info.foundPort.load(std::memory_order_acquire);
     if (found > 0) ShowPortPane(found);
+
+    if (!isRead) {
+        const int outcome = m_safeWrite.Outcome();
+        if (outcome != SWO_RUNNING) return ShowWriteOutcome(outcome);
+        ShowWriteProgress(info.status.load(std::memory_order_acquire),
+                          info.progress.load(std::memory_order_relaxed));
+        return;
+    }
 
     const int status = info.status.load(std::memory_order_acquire);
     const int progress = info.progress.load(std::memory_order_relaxed);
@@ -135,10 +166,10 @@ void CTransferDlg::OnTimer(UINT_PTR) {
             return;
         }
         case XS_READ_FAILED:
-            ShowFailure("IDS_PROMPT_READFAIL");
+            ShowFailure(LangString("IDS_PROMPT_READFAIL"));
             return;
         case XS_WRITE_FAILED:
-            ShowFailure("IDS_PROMPT_WRITEFAIL");
+            ShowFailure(LangString("IDS_PROMPT_WRITEFAIL"));
             return;
         case XS_READ_DONE: {
             LeaveRun();
@@ -170,11 +201,109 @@ void CTransferDlg::ShowPortError(const char* key) {
     EndDialog(kRunEnded);
 }
 
-void CTransferDlg::ShowFailure(const char* key) {
-    LeaveRun();
-    m_status = LangString(key);
+void CTransferDlg::ShowStage(int stage, int progress) {
+    // The write itself keeps its own prompt; the backup and the check read the radio.
+    m_status = stage == SW_WRITE   ? LangString("IDS_PROMPT_WRITE")
+               : stage == SW_CHECK ? LangStringOrEnglish("IDS_STAGE_CHECK")
+                                   : LangStringOrEnglish("IDS_STAGE_BACKUP");
+    if (progress >= 0) {
+        char percent[16];
+        std::snprintf(percent, sizeof percent, " %d%%", progress);
+        m_status += percent;
+    }
+    m_progress.SetPos(progress > 0 ? progress * 1024 / 100 : 0);
     UpdateData(false);
-    if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(true);
+}
+
+void CTransferDlg::ShowWriteProgress(int status, int progress) {
+    const int stage = m_safeWrite.Stage();
+    if (stage != m_shownStage) {
+        // A new stage starts from an empty bar; until its first block its status is that of
+        // the stage before.
+        m_shownStage = stage;
+        ShowStage(stage, -1);
+        return;
+    }
+    switch (status) {
+        case XS_READING:
+        case XS_WRITING:
+            ShowStage(stage, progress);
+            return;
+        case XS_READ_DONE:
+            // The backup or the check has read the last block; the next stage follows.
+            ShowStage(stage, 100);
+            return;
+        case XS_SEARCHING:
+            m_status = LangString("IDS_SEARCHCOMPORT") + std::string(std::size_t(progress & 15), '.');
+            UpdateData(false);
+            return;
+        case XS_CONFIRM_TYPE:
+            AskConfirmType();
+            return;
+        default:
+            return;
+    }
+}
+
+void CTransferDlg::ShowWriteOutcome(int outcome) {
+    const int stage = m_safeWrite.Stage();
+    const int status = m_safeWrite.SessionStatus();
+    switch (outcome) {
+        case SWO_DONE:
+        case SWO_CANCELLED:
+            LeaveRun();
+            EndDialog(kRunEnded);
+            return;
+        case SWO_BACKUP_NOT_SAVED: {
+            LeaveRun();
+            const std::string text = LangStringOrEnglish("IDS_BACKUP_NOT_SAVED") + "\n" +
+                                     DefaultBackupFolder() + ": " +
+                                     std::strerror(m_safeWrite.BackupError());
+            platform::TheDesktop().MessageBox(text, LangString("IDS_ERROR"),
+                                              MB_OK | MB_ICONERROR, this);
+            EndDialog(kRunEnded);
+            return;
+        }
+        case SWO_DIFFERS: {
+            LeaveRun();
+            const auto differences = DescribeImageDifferences(
+                m_safeWrite.Written(), m_safeWrite.Checked(), kRadioAreaSize);
+            std::string text = LangStringOrEnglish("IDS_CHECK_DIFFERS");
+            for (std::size_t i = 0; i < differences.size() && i < kDifferencesListed; ++i)
+                text += "\n" + differences[i];
+            if (differences.size() > kDifferencesListed) text += "\n...";
+            platform::TheDesktop().MessageBox(text, LangString("IDS_ERROR"),
+                                              MB_OK | MB_ICONERROR, this);
+            ShowFailure(LangStringOrEnglish("IDS_CHECK_DIFFERS_PROMPT"));
+            return;
+        }
+        default:
+            break;
+    }
+    // A session failed. Before the write, connection and type errors end the dialog with their
+    // usual messages; a backup or a check that cannot finish leaves the dialog ready for another
+    // try, with the read's failure text and a message that says what state the radio is in.
+    if (stage == SW_CHECK || (stage == SW_BACKUP && status == XS_READ_FAILED)) {
+        ShowFailure(LangString("IDS_PROMPT_READFAIL"));
+        platform::TheDesktop().MessageBox(
+            LangStringOrEnglish(stage == SW_CHECK ? "IDS_CHECK_FAILED" : "IDS_BACKUP_FAILED"),
+            LangString("IDS_ERROR"), MB_OK | MB_ICONERROR, this);
+        return;
+    }
+    if (status == XS_PORT_ERROR) return ShowPortError("IDS_ERROR_PORTCONN");
+    if (status == XS_TYPE_ERROR) return ShowPortError("IDS_ERROR_TYPE");
+    ShowFailure(LangString("IDS_PROMPT_WRITEFAIL"));
+}
+
+void CTransferDlg::ShowFailure(const std::string& text) {
+    LeaveRun();
+    m_status = text;
+    UpdateData(false);
+    if (CWnd* ok = GetDlgItem(IDOK)) {
+        ok->EnableWindow(true);
+        // Disabling OK sent the focus to Cancel; the text asks for OK, so Enter means OK.
+        GotoDlgCtrl(ok);
+    }
 }
 
 void CTransferDlg::AskConfirmType() {
@@ -209,9 +338,33 @@ void CTransferDlg::LeaveRun() {
 }
 
 void CTransferDlg::OnCancel() {
+    const bool writing = !isRead && IsRunning();
     g_transferInfo.cancel.store(1, std::memory_order_relaxed);
     LeaveRun();
+    // The user stopped a write: say what the radio holds now, unless it is still untouched.
+    // A run that ended on its own just before is reported by its own outcome instead.
+    if (writing && m_safeWrite.Outcome() == SWO_CANCELLED) {
+        const char* key = m_safeWrite.Stage() == SW_CHECK ? "IDS_CHECK_CANCELLED"
+                          : m_safeWrite.RadioChanged()    ? "IDS_WARN_PARTWRITE"
+                                                          : nullptr;
+        if (key)
+            platform::TheDesktop().MessageBox(LangStringOrEnglish(key), LangString("IDS_PROMPT"),
+                                              MB_OK | MB_ICONEXCLAMATION, this);
+    }
     CDialog::OnCancel();
+}
+
+bool CTransferDlg::PreTranslateMessage(MSG* msg) {
+    // While a run is going only the Cancel button, Escape and the close box stop it: Enter
+    // and Space must not press whichever button has the focus now that OK is disabled.
+    if (IsRunning() && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP ||
+                        msg->message == WM_CHAR)) {
+        const bool enterOrSpace = msg->message == WM_CHAR
+                                      ? msg->wParam == '\r' || msg->wParam == '\n' || msg->wParam == ' '
+                                      : msg->wParam == VK_RETURN || msg->wParam == VK_SPACE;
+        if (enterOrSpace) return true;
+    }
+    return CDialog::PreTranslateMessage(msg);
 }
 
 void CTransferDlg::OnDestroy() {

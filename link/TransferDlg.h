@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "link/SafeWrite.h"
 #include "link/TransferInfo.h"
 #include "platform/core/WinTypes.h"
 #include "platform/gui/Dialog.h"
@@ -32,6 +33,8 @@ public:
     // Test access: whether a worker thread is alive (started and not yet joined).
     bool IsWorkerRunning() const { return m_worker.joinable(); }
     const BYTE* TransferBuffer() const { return m_buffer; }
+    // The write with its backup and check, as the last run of a write left it.
+    const CSafeWrite& SafeWrite() const { return m_safeWrite; }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -40,6 +43,7 @@ protected:
     void OnCancel() override;
     void OnTimer(UINT_PTR id) override;
     void OnDestroy() override;
+    bool PreTranslateMessage(MSG* msg) override;
 
 private:
     // Asks a running worker to stop and waits for it; after a final status it has already
@@ -48,12 +52,19 @@ private:
     // Stops the timer, lets the worker go and closes the port: the dialog leaves the run.
     void LeaveRun();
     void EndRun();
-    void ShowFailure(const char* key);
+    void ShowFailure(const std::string& text);
     void ShowPortError(const char* key);
+    void ShowWriteProgress(int status, int progress);
+    void ShowWriteOutcome(int outcome);
+    void ShowStage(int stage, int progress);
+    bool IsRunning() const { return m_worker.joinable() || m_nTimer != 0; }
     void AskConfirmType();
     static CRadvexDoc* ActiveDocument();
 
     UINT_PTR m_nTimer = 0;
     BYTE m_buffer[kTransferImageSize] = {};
+    // A write runs as backup, write and check; the stage shown last, 0 before the first.
+    CSafeWrite m_safeWrite;
+    int m_shownStage = 0;
     std::thread m_worker;
 };

@@ -97,3 +97,7 @@ constexpr UINT ID_PROGRAM_WRITEDATA = 32772;
 constexpr UINT ID_SETTING_PORT = 32773;
 constexpr UINT ID_SETTING_LANGUAGE = 32774;
 constexpr UINT ID_HELP_HELP = 32775;
+// Safe writing: the backups folder and the two switches of the Setting menu.
+constexpr UINT ID_FILE_OPEN_BACKUP = 32790;
+constexpr UINT ID_SETTING_BACKUP = 32791;
+constexpr UINT ID_SETTING_VERIFY = 32792;

@@ -10,6 +10,7 @@ const std::vector<MenuItemTemplate>& MainMenu() {
          {
              {"新建(&N)\tCtrl+N", ID_FILE_NEW},
              {"打开(&O)...\tCtrl+O", ID_FILE_OPEN},
+             {"打开备份(&B)...", ID_FILE_OPEN_BACKUP},
              {"保存(&S)\tCtrl+S", ID_FILE_SAVE},
              {"另存为(&A)...", ID_FILE_SAVE_AS},
              {},
@@ -30,6 +31,9 @@ const std::vector<MenuItemTemplate>& MainMenu() {
          {
              {"通信端口(&C)", ID_SETTING_PORT},
              {"语言(&L)", ID_SETTING_LANGUAGE},
+             {},
+             {"写入前备份对讲机(&B)", ID_SETTING_BACKUP},
+             {"写入后校验对讲机(&H)", ID_SETTING_VERIFY},
          }},
         {"帮助(&H)", 0, 0,
          {

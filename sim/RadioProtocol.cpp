@@ -26,7 +26,16 @@ constexpr auto kFrameGap = 100ms;
 
 }  // namespace
 
-RadioProtocol::RadioProtocol(const SimFaults& faults) : faults_(faults) { memory_.fill(0xFF); }
+RadioProtocol::RadioProtocol(const SimFaults& faults) : faults_(faults), configured_(faults) {
+    memory_.fill(0xFF);
+    if (faults.faultsFromSession > 1) {
+        // A well-behaved radio until the session named; only the corrupted write stays.
+        faults_ = SimFaults{};
+        faults_.identification = faults.identification;
+        faults_.corruptWriteBlock = faults.corruptWriteBlock;
+        faults_.corruptWriteByte = faults.corruptWriteByte;
+    }
+}
 
 void RadioProtocol::Log(SimEvent::Kind kind, Clock::time_point now, int address, bool valid) {
     events_.push_back({kind, address, valid, now});
@@ -123,6 +132,10 @@ void RadioProtocol::Tick(Clock::time_point now, std::vector<Reply>& replies) {
 }
 
 void RadioProtocol::OnConnectRequest(Clock::time_point now, std::vector<Reply>& replies) {
+    if (state_ == State::Identified || state_ == State::Ready) {
+        state_ = State::Idle;
+        if (++session_ == configured_.faultsFromSession) faults_ = configured_;
+    }
     ++connectRequests_;
     connectRequestAt_ = now;
     Log(SimEvent::ConnectRequest, now);
@@ -202,6 +215,8 @@ void RadioProtocol::OnFrame(Clock::time_point now, std::vector<Reply>& replies) 
     } else {
         // Stored at once; only the acknowledgement may come late.
         std::copy(frame_.begin() + 4, frame_.end(), memory_.begin() + address);
+        if (block == faults_.corruptWriteBlock)
+            memory_[static_cast<std::size_t>(address + (faults_.corruptWriteByte & 7))] ^= 0xFF;
         Answer({kAck}, now, replies, late);
     }
     if (faults_.hangUpAfterBlock > 0 && block == faults_.hangUpAfterBlock && !hangUpAt_)

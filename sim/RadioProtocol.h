@@ -74,7 +74,9 @@ private:
     void OnPcAck(Clock::time_point now, std::vector<Reply>& replies);
     void OnFrame(Clock::time_point now, std::vector<Reply>& replies);
 
-    SimFaults faults_;
+    SimFaults faults_;      // the faults acting now
+    SimFaults configured_;  // the faults as given, acting from faultsFromSession on
+    int session_ = 1;
     std::array<std::uint8_t, kMemorySize> memory_{};
     std::vector<SimEvent> events_;
     State state_ = State::Idle;

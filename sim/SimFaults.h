@@ -29,4 +29,13 @@ struct SimFaults {
     int lateAckByteBlock = 0;
     int readReplyJunk = 0;         // bytes of junk sent after every read reply
     int readReplyGapMs = 0;        // the line pauses this long before a read reply's last byte
+    // A write of this block is acknowledged but stored with one byte wrong (its bits inverted):
+    // byte corruptWriteByte (0-7) of the block.
+    int corruptWriteBlock = 0;
+    int corruptWriteByte = 0;
+    // The faults above (all but the corrupted write) act only from this session on, counting
+    // the sessions from 1; a session starts with the first connect request after an
+    // identification. 0 or 1: from the start. With 3, a backup read and a write go well and the
+    // read-back meets the faults.
+    int faultsFromSession = 0;
 };

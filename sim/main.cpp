@@ -51,7 +51,9 @@ constexpr const char* kUsage =
     "  --late-ack-byte K:MS  send the byte after the PC's acknowledgement of block K\n"
     "                     (0: of the identification) MS milliseconds late\n"
     "  --read-junk N      send N junk bytes after every read reply\n"
-    "  --reply-gap MS     pause MS milliseconds before the last byte of every read reply\n";
+    "  --reply-gap MS     pause MS milliseconds before the last byte of every read reply\n"
+    "  --corrupt-write K[:I]  store byte I (0-7, default 0) of block K wrong when written\n"
+    "  --faults-from N    the faults above act only from the N-th session on\n";
 
 bool ParseNumber(const char* text, int min, int max, int& value) {
     char* end = nullptr;
@@ -151,6 +153,21 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--read-junk") number(0, 12, faults.readReplyJunk);
         else if (arg == "--reply-gap") number(0, 10000, faults.readReplyGapMs);
+        else if (arg == "--faults-from") number(1, 1000000, faults.faultsFromSession);
+        else if (arg == "--corrupt-write") {
+            const char* text = value();
+            const bool pair = text != nullptr && std::strchr(text, ':') != nullptr;
+            if (text == nullptr ||
+                (pair ? !ParsePair(text, 1, 124, 0, 7, faults.corruptWriteBlock,
+                                   faults.corruptWriteByte)
+                      : !ParseNumber(text, 1, 124, faults.corruptWriteBlock))) {
+                std::fprintf(stderr,
+                             "radvex-sim: %s needs K or K:I, a block from 1 to 124 and a byte "
+                             "from 0 to 7\n",
+                             arg.c_str());
+                return 64;
+            }
+        }
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;

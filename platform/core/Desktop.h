@@ -43,6 +43,12 @@ public:
     virtual std::optional<std::string> GetSaveFileName(const std::string& suggestedPath,
                                                        const std::string& filter,
                                                        const std::string& defaultExtension) = 0;
+    // The same, starting in `folder`. Desktops that cannot choose the folder ask as above.
+    virtual std::optional<std::string> GetOpenFileNameIn(const std::string& folder,
+                                                         const std::string& filter,
+                                                         const std::string& defaultExtension) {
+        return GetOpenFileName(filter, defaultExtension);
+    }
     // Opens a file with the desktop's default program (help files). Returns false on failure.
     virtual bool OpenWithDefaultProgram(const std::string& path) = 0;
     // Asks which printer (or PDF file) and which of the pages minPage..maxPage a job prints.

@@ -185,6 +185,15 @@ bool CMenu::DeleteMenu(UINT item, UINT flags) {
     return true;
 }
 
+UINT CMenu::CheckMenuItem(UINT item, UINT flags) {
+    MenuItemRef f = Impl::Find(*this, item, flags);
+    if (!f.action || f.action->menu() || f.action->isSeparator()) return MF_ERROR;
+    const UINT previous = f.action->isChecked() ? UINT(MF_CHECKED) : UINT(MF_UNCHECKED);
+    f.action->setCheckable(true);
+    f.action->setChecked((flags & MF_CHECKED) != 0);
+    return previous;
+}
+
 UINT CMenu::EnableMenuItem(UINT item, UINT flags) {
     MenuItemRef f = Impl::Find(*this, item, flags);
     if (!f.action) return MF_ERROR;

@@ -51,6 +51,8 @@ public:
     bool InsertMenu(UINT item, UINT flags, UINT newId, const std::string& text);
     bool DeleteMenu(UINT item, UINT flags);
     UINT EnableMenuItem(UINT item, UINT flags);
+    // Shows or clears a check mark (MF_CHECKED) on a command item; returns the previous state.
+    UINT CheckMenuItem(UINT item, UINT flags);
 
     QMenuBar* Bar() const;  // platform use only
 

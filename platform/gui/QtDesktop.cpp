@@ -97,6 +97,15 @@ std::optional<std::string> QtDesktop::GetOpenFileName(const std::string& filter,
     return path.toStdString();
 }
 
+std::optional<std::string> QtDesktop::GetOpenFileNameIn(const std::string& folder,
+                                                        const std::string& filter,
+                                                        const std::string& defaultExtension) {
+    const QString path = QFileDialog::getOpenFileName(OwnerWidget(nullptr), QString(), Q(folder),
+                                                      Q(FilterForFileDialog(filter)));
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
 std::optional<std::string> QtDesktop::GetSaveFileName(const std::string& suggestedPath,
                                                       const std::string& filter,
                                                       const std::string& defaultExtension) {

@@ -9,6 +9,9 @@ public:
                    CWnd* owner = nullptr) override;
     std::optional<std::string> GetOpenFileName(const std::string& filter,
                                                const std::string& defaultExtension) override;
+    std::optional<std::string> GetOpenFileNameIn(const std::string& folder,
+                                                 const std::string& filter,
+                                                 const std::string& defaultExtension) override;
     std::optional<std::string> GetSaveFileName(const std::string& suggestedPath,
                                                const std::string& filter,
                                                const std::string& defaultExtension) override;

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/BackupStore.h"
 #include "link/DialogFixture.h"
 
 extern char** environ;
@@ -475,7 +476,7 @@ TEST_P(TransferFaultMatrix, EndsAsTheExchangePrescribesAndKeepsTheData) {
     const int maxMs = c.minMs + (c.blocksMoved * kSlackPerBlock + kSlackPerRun) * kSlackScale;
     const int limitMs = maxMs + 2000 * kSlackScale;
 
-    App app("com=1\nsearchcom=0\n");
+    App app("com=1\nsearchcom=0\nbackup=0\nverify=0\n");
     ASSERT_TRUE(app.Ok());
 
     // The radio holds one image and the document another; both differ in every block.
@@ -622,5 +623,128 @@ std::string CellName(const ::testing::TestParamInfo<Cell>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Read, TransferFaultMatrix, ::testing::ValuesIn(CellsFor(Read)), CellName);
 INSTANTIATE_TEST_SUITE_P(Write, TransferFaultMatrix, ::testing::ValuesIn(CellsFor(Write)), CellName);
+
+// ---- the stages around a write: the backup before it and the check after it ------------------
+//
+// The same faults, met by the read that backs the radio up before a write, and by the read
+// that checks it afterwards. A backup that cannot finish writes nothing; a check that cannot
+// finish says that the radio was written but not checked. The check cells switch the backup
+// off, so that their faults begin with the radio's second session.
+
+struct StageCell {
+    const char* name;
+    bool backup;        // the backup stage runs (its faults hit it); else the check's do
+    SimFaults faults;
+    const char* box;     // the message the run ends with
+    const char* status;  // the status line it leaves for another try; null: the dialog closes
+    bool radioWritten;   // the radio holds the new data at the end
+    int minMs;
+};
+
+void PrintTo(const StageCell& c, std::ostream* os) { *os << c.name; }
+
+std::vector<StageCell> StageCells() {
+    const int noConnect = kPrepare + 10 * (kConnectSend + kShortWait);
+    const int written = Through(0, 0, kBlocks, Write) + kClosingPause;
+    auto readFailingAt = [](int n, bool timedOut) {
+        return Through(0, 0, n - 1, Read) + 3 * (timedOut ? kTimedOutAttempt : kBlockPause);
+    };
+    auto inStage = [](bool backup, const std::function<void(SimFaults&)>& set) {
+        SimFaults f;
+        set(f);
+        if (!backup) f.faultsFromSession = 2;
+        return f;
+    };
+    return {
+        {"BackupSilentRadio", true, inStage(true, [](SimFaults& f) { f.silent = true; }),
+         "No answer", nullptr, false, noConnect},
+        {"BackupHangUpAtMiddleBlock", true,
+         inStage(true, [](SimFaults& f) { f.hangUpAtBlock = kMiddle; }), "Backup failed",
+         "Read failed", false, readFailingAt(kMiddle, false)},
+        {"BackupShortReplyAtFirstBlock", true,
+         inStage(true, [](SimFaults& f) { f.shortReadAtBlock = 1; }), "Backup failed",
+         "Read failed", false, readFailingAt(1, true)},
+        {"CheckSilentRadio", false, inStage(false, [](SimFaults& f) { f.silent = true; }),
+         "Check incomplete", "Read failed", true, written + noConnect},
+        {"CheckHangUpAtMiddleBlock", false,
+         inStage(false, [](SimFaults& f) { f.hangUpAtBlock = kMiddle; }), "Check incomplete",
+         "Read failed", true, written + readFailingAt(kMiddle, false)},
+        {"CheckShortReplyAtLastBlock", false,
+         inStage(false, [](SimFaults& f) { f.shortReadAtBlock = kBlocks; }), "Check incomplete",
+         "Read failed", true, written + readFailingAt(kBlocks, true)},
+    };
+}
+
+class SafeWriteFaultMatrix : public ::testing::TestWithParam<StageCell> {};
+
+TEST_P(SafeWriteFaultMatrix, AStageThatCannotFinishSaysWhatTheRadioHolds) {
+    const StageCell& c = GetParam();
+    App app(std::string("com=1\nsearchcom=0\nverify=1\nbackup=") + (c.backup ? "1" : "0") + "\n");
+    ASSERT_TRUE(app.Ok());
+    const std::vector<BYTE> radioOld = RadioImage();
+    const std::vector<BYTE> docArea = RandomBytes(19, kRadioAreaSize);
+    CRadvexDoc& doc = *app.Doc();
+    std::copy(docArea.begin(), docArea.end(), doc.GetImage());
+    const BYTE stamp[8] = {0x00, 0x00, 0xF4, 0x30, 0x35, 0x31, 0x37, 0x51};
+    std::copy(stamp, stamp + 8, doc.GetImage() + CRadvexDoc::kIdentityOffset);
+    doc.SetModifiedFlag(false);
+    const std::vector<BYTE> before = app.Image();
+    const std::vector<BYTE> docNew(before.begin(), before.begin() + kRadioAreaSize);
+    std::unique_ptr<RadioSim> radio = Radio(c.faults, radioOld);
+    app.MapPort(1, radio->DevicePath());
+
+    const int maxMs = c.minMs + (2 * kBlocks * kSlackPerBlock + 2 * kSlackPerRun) * kSlackScale;
+    CTransferDlg dlg;
+    dlg.isRead = 0;
+    bool clicked = false;
+    std::string statusAtEnd;
+    std::optional<Clock::time_point> okAt, endAt;
+    app.desktop.onMessageBox = [&](const FakeDesktop::Box&) {
+        endAt = Clock::now();
+        return 0;
+    };
+    RunModal(
+        dlg,
+        [&](long long) {
+            if (!clicked) {
+                clicked = true;
+                okAt = Clock::now();
+                Click(dlg, IDOK);
+                return true;
+            }
+            if (!c.status || dlg.GetDlgItemText(IDC_STATUS) != c.status) return true;
+            statusAtEnd = c.status;
+            EXPECT_TRUE(dlg.GetDlgItem(IDOK)->IsWindowEnabled());
+            Click(dlg, IDCANCEL);
+            return false;
+        },
+        maxMs + 2000 * kSlackScale);
+    app.desktop.onMessageBox = nullptr;
+    const std::vector<SimEvent> events = SettledEvents(*radio);
+
+    ASSERT_EQ(app.desktop.boxes.size(), 1u);
+    EXPECT_EQ(app.desktop.boxes[0].text, c.box);
+    EXPECT_EQ(statusAtEnd, c.status ? c.status : "");
+    EXPECT_FALSE(app.Port().IsOpen());
+    EXPECT_FALSE(dlg.IsWorkerRunning());
+    EXPECT_TRUE(app.Image() == before) << "the document changed";
+    EXPECT_TRUE(ListBackups(app.BackupFolder()).empty()) << "no backup may be kept";
+    if (c.radioWritten) {
+        EXPECT_TRUE(radio->Memory() == docNew) << "the radio does not hold the new data";
+    } else {
+        EXPECT_TRUE(radio->Memory() == radioOld) << "the radio was touched";
+        EXPECT_EQ(Count(events, SimEvent::WriteFrame), 0);
+    }
+    ASSERT_TRUE(okAt && endAt);
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(*endAt - *okAt).count();
+    EXPECT_GE(ms, c.minMs);
+    EXPECT_LE(ms, maxMs) << "took well beyond its expected " << c.minMs << " ms";
+    if (HasFailure()) std::cerr << "What the radio saw:\n" << Describe(events);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, SafeWriteFaultMatrix, ::testing::ValuesIn(StageCells()),
+                         [](const ::testing::TestParamInfo<StageCell>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

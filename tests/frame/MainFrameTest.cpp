@@ -177,10 +177,11 @@ TEST(MainFrame, MenuHoldsTheCommandsInOrder) {
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->GetMenuItemCount(), 4);
     const std::vector<std::vector<UINT>> expected = {
-        {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, 0, ID_FILE_PRINT,
-         ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT},
+        {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_OPEN_BACKUP, ID_FILE_SAVE, ID_FILE_SAVE_AS, 0,
+         ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0, ID_FILE_MRU_FILE1, 0,
+         ID_APP_EXIT},
         {ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA},
-        {ID_SETTING_PORT, ID_SETTING_LANGUAGE},
+        {ID_SETTING_PORT, ID_SETTING_LANGUAGE, 0, ID_SETTING_BACKUP, ID_SETTING_VERIFY},
         {ID_HELP_HELP, ID_APP_ABOUT},
     };
     for (int pos = 0; pos < 4; ++pos) {

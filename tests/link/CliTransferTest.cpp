@@ -33,12 +33,14 @@ constexpr std::size_t kRadioArea = 0x3E0;
 struct CliResult {
     int exitCode = -1;
     std::string errors;  // standard error
+    std::string output;  // standard output, when asked for
 };
 
 // Runs the program directory's radvex-cli with `args`; sends SIGINT after `interruptAfterMs`
-// when that is not negative.
+// when that is not negative. With `captureOutput`, standard output is kept too.
 CliResult RunCli(const std::string& programDir, const std::vector<std::string>& args,
-                 const std::string& scratch, int interruptAfterMs = -1) {
+                 const std::string& scratch, int interruptAfterMs = -1,
+                 bool captureOutput = false, int limitMs = 60000) {
     CliResult result;
     const std::string program = programDir + "/radvex-cli";
     if (!fs::exists(program)) {
@@ -56,12 +58,20 @@ CliResult RunCli(const std::string& programDir, const std::vector<std::string>& 
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string outFile = scratch + "/stdout.txt";
+    if (captureOutput)
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // The machine's own serial ports stay out of it: no number goes to them.
     const std::string noTtys = scratch + "/no-ttys";
     fs::create_directories(noTtys);
-    std::vector<std::string> envStrings = {"RADVEX_TTY_CLASS_DIR=" + noTtys};
+    // Nor do backups reach the user's own data folder.
+    std::vector<std::string> envStrings = {"RADVEX_TTY_CLASS_DIR=" + noTtys,
+                                           "XDG_DATA_HOME=" + scratch + "/data"};
     for (char** e = environ; *e != nullptr; ++e)
-        if (std::string(*e).rfind("RADVEX_TTY_CLASS_DIR=", 0) != 0) envStrings.push_back(*e);
+        if (std::string(*e).rfind("RADVEX_TTY_CLASS_DIR=", 0) != 0 &&
+            std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0)
+            envStrings.push_back(*e);
     std::vector<char*> envp;
     for (auto& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -85,8 +95,8 @@ CliResult RunCli(const std::string& programDir, const std::vector<std::string>& 
             ::kill(pid, SIGINT);
             interrupted = true;
         }
-        if (ms > 60000) {
-            ADD_FAILURE() << "radvex-cli did not end within a minute";
+        if (ms > limitMs) {
+            ADD_FAILURE() << "radvex-cli did not end within " << limitMs << " ms";
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
             return result;
@@ -95,6 +105,10 @@ CliResult RunCli(const std::string& programDir, const std::vector<std::string>& 
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.errors = ScratchDir::Read(errFile);
+    if (captureOutput) {
+        result.output = ScratchDir::Read(outFile);
+        fs::remove(outFile);
+    }
     return result;
 }
 
@@ -113,8 +127,10 @@ std::vector<std::uint8_t> FileBytes(const std::string& path) {
 class CliTransferTest : public ::testing::Test {
 protected:
     // A simulated radio holding `area`, with the given faults.
-    RadioSim& StartRadio(const std::vector<std::uint8_t>& area, const SimFaults& faults = {}) {
-        sims_.push_back(std::make_unique<RadioSim>(faults));
+    // byteMicroseconds 0: answers at once, so that the exchange's own pauses set the pace.
+    RadioSim& StartRadio(const std::vector<std::uint8_t>& area, const SimFaults& faults = {},
+                         int byteMicroseconds = 1042) {
+        sims_.push_back(std::make_unique<RadioSim>(faults, byteMicroseconds));
         RadioSim& sim = *sims_.back();
         std::string error;
         EXPECT_TRUE(sim.Open(&error)) << error;
@@ -135,8 +151,18 @@ protected:
         return dir;
     }
 
-    CliResult Cli(const std::vector<std::string>& args, int interruptAfterMs = -1) {
-        return RunCli(RADVEX_BIN_DIR, args, scratch_.path(), interruptAfterMs);
+    CliResult Cli(const std::vector<std::string>& args, int interruptAfterMs = -1,
+                  bool captureOutput = false, int limitMs = 60000) {
+        return RunCli(RADVEX_BIN_DIR, args, scratch_.path(), interruptAfterMs, captureOutput,
+                      limitMs);
+    }
+
+    std::vector<std::string> Backups() const {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(scratch_.File("data/radvex/backups"), ec))
+            names.push_back(e.path().string());
+        return names;
     }
 
     ScratchDir scratch_;
@@ -159,7 +185,9 @@ TEST_F(CliTransferTest, ReadThenWriteGivesBackTheSameRadioMemory) {
 
     const std::vector<std::uint8_t> blank(kRadioArea, 0xFF);
     RadioSim& target = StartRadio(blank);
-    const CliResult write = Cli({"write", "--device", target.DevicePath(), file});
+    // The plain write; the backup and the check around it are tested on their own.
+    const CliResult write =
+        Cli({"write", "--no-backup", "--no-verify", "--device", target.DevicePath(), file});
     ASSERT_EQ(write.exitCode, 0) << write.errors;
     EXPECT_EQ(target.Memory(), original);
     EXPECT_EQ(FileBytes(file), bytes) << "writing must not change the file";
@@ -281,6 +309,108 @@ TEST_F(CliTransferTest, WithoutAPortOptionTheSettingsAndTheSearchDecide) {
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.what << "\n" << r.errors;
         EXPECT_FALSE(fs::exists(file)) << c.what;
     }
+}
+
+// The write as a user gets it: a backup of the radio first, the read-back after. A radio that
+// stores one byte wrong is caught, named in the user's terms, and the exit code says so.
+TEST_F(CliTransferTest, WriteBacksUpFirstAndTheReadBackNamesWhatTheRadioGotWrong) {
+    const auto old = RandomArea(21);
+    SimFaults faults;
+    faults.corruptWriteBlock = 11;  // channel 5: bytes 0x50-0x57
+    faults.corruptWriteByte = 5;    // its transmit frequency
+    RadioSim& radio = StartRadio(old, faults, 0);
+    const auto area = RandomArea(22);
+    std::string content = "QM-7150 Radio Program data v1.12" + std::string(16, '\0');
+    content += std::string(area.begin(), area.end()) + std::string(4096 - kRadioArea, '\xFF');
+    const std::string file = scratch_.Write("new.qmd", content);
+
+    // Three whole sessions with the radio: a loaded machine stretches each.
+    const CliResult write =
+        Cli({"write", "--device", radio.DevicePath(), file}, -1, true, 180000);
+    EXPECT_EQ(write.exitCode, 4) << write.errors;
+    EXPECT_EQ(write.output, "Channel 5: TX Freq\n");
+    EXPECT_NE(write.errors.find("does not hold what was written"), std::string::npos)
+        << write.errors;
+    EXPECT_NE(write.errors.find("Backing up the radio... 100%"), std::string::npos) << write.errors;
+    EXPECT_NE(write.errors.find("Checking the radio... 100%"), std::string::npos) << write.errors;
+
+    const auto backups = Backups();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_NE(write.errors.find(backups[0]), std::string::npos) << "the backup is named";
+    const auto saved = FileBytes(backups[0]);
+    ASSERT_EQ(saved.size(), kHeader + 4096);
+    EXPECT_TRUE(std::equal(old.begin(), old.end(), saved.begin() + kHeader))
+        << "the backup is not what the radio held";
+
+    // verify reads the radio without writing and finds the same difference.
+    const int framesBefore = radio.CountEvents(SimEvent::WriteFrame);
+    const CliResult verify = Cli({"verify", "--device", radio.DevicePath(), file}, -1, true);
+    EXPECT_EQ(verify.exitCode, 4) << verify.errors;
+    EXPECT_EQ(verify.output, "Channel 5: TX Freq\n");
+    EXPECT_EQ(radio.CountEvents(SimEvent::WriteFrame), framesBefore);
+}
+
+TEST_F(CliTransferTest, NoBackupAndNoVerifyWriteOnceAndVerifyFindsTheRadioEqual) {
+    SimFaults faults;
+    RadioSim& radio = StartRadio(RandomArea(31), faults, 0);
+    const auto area = RandomArea(32);
+    std::string content = "QM-7150 Radio Program data v1.12" + std::string(16, '\0');
+    content += std::string(area.begin(), area.end()) + std::string(4096 - kRadioArea, '\xFF');
+    const std::string file = scratch_.Write("new.qmd", content);
+
+    const CliResult write =
+        Cli({"write", "--no-backup", "--no-verify", "--device", radio.DevicePath(), file});
+    EXPECT_EQ(write.exitCode, 0) << write.errors;
+    EXPECT_EQ(radio.CountEvents(SimEvent::Identify), 1) << "one session only";
+    EXPECT_TRUE(Backups().empty());
+    EXPECT_EQ(radio.Memory(), area);
+
+    const CliResult verify = Cli({"verify", "--device", radio.DevicePath(), file}, -1, true);
+    EXPECT_EQ(verify.exitCode, 0) << verify.errors;
+    EXPECT_EQ(verify.output, "");
+    EXPECT_NE(verify.errors.find("The radio holds what the file holds"), std::string::npos)
+        << verify.errors;
+}
+
+TEST_F(CliTransferTest, AFailedBackupLeavesTheRadioUntouched) {
+    const auto old = RandomArea(41);
+    SimFaults faults;
+    faults.shortReadAtBlock = 3;
+    RadioSim& radio = StartRadio(old, faults);
+    const auto area = RandomArea(42);
+    std::string content = "QM-7150 Radio Program data v1.12" + std::string(16, '\0');
+    content += std::string(area.begin(), area.end()) + std::string(4096 - kRadioArea, '\xFF');
+    const std::string file = scratch_.Write("new.qmd", content);
+    const std::string backupDir = scratch_.File("my backups");
+
+    const CliResult write =
+        Cli({"write", "--backup-dir", backupDir, "--device", radio.DevicePath(), file});
+    EXPECT_EQ(write.exitCode, 3) << write.errors;
+    EXPECT_NE(write.errors.find("Read failed"), std::string::npos) << write.errors;
+    EXPECT_NE(write.errors.find("nothing was written"), std::string::npos) << write.errors;
+    EXPECT_EQ(radio.CountEvents(SimEvent::WriteFrame), 0);
+    EXPECT_EQ(radio.Memory(), old);
+    EXPECT_FALSE(fs::exists(backupDir) && !fs::is_empty(backupDir));
+}
+
+TEST_F(CliTransferTest, CtrlCDuringAWriteSaysTheRadioHoldsPartOfTheNewData) {
+    const auto old = RandomArea(51);
+    SimFaults faults;
+    RadioSim& radio = StartRadio(old, faults, 0);
+    const auto area = RandomArea(52);
+    std::string content = "QM-7150 Radio Program data v1.12" + std::string(16, '\0');
+    content += std::string(area.begin(), area.end()) + std::string(4096 - kRadioArea, '\xFF');
+    const std::string file = scratch_.Write("new.qmd", content);
+
+    // Connecting takes some 250 ms, a block about 55 ms: the write is well under way, and far
+    // from done, when Ctrl+C comes.
+    const CliResult write =
+        Cli({"write", "--no-backup", "--device", radio.DevicePath(), file}, 2500);
+    EXPECT_EQ(write.exitCode, 130) << write.errors;
+    EXPECT_NE(write.errors.find("part of the new data"), std::string::npos) << write.errors;
+    const auto held = radio.Memory();
+    EXPECT_TRUE(std::equal(area.begin(), area.begin() + 8, held.begin())) << "block 1 is new";
+    EXPECT_TRUE(std::equal(old.end() - 8, old.end(), held.end() - 8)) << "the last block is old";
 }
 
 }  // namespace

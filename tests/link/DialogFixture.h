@@ -72,6 +72,18 @@ inline const std::string kDialogTexts =
     "IDS_ERROR_PORTCONN=No answer\n"
     "IDS_ERROR_TYPE=Wrong type\n"
     "IDS_CONFIRM_TYPE=Other type?\n"
+    "IDS_STAGE_BACKUP=Backing up\n"
+    "IDS_STAGE_CHECK=Checking\n"
+    "IDS_BACKUP_FAILED=Backup failed\n"
+    "IDS_BACKUP_NOT_SAVED=Backup not saved\n"
+    "IDS_CHECK_FAILED=Check incomplete\n"
+    "IDS_CHECK_DIFFERS=Radio differs:\n"
+    "IDS_CHECK_DIFFERS_PROMPT=Check failed\n"
+    "IDS_CHECK_CANCELLED=Not checked\n"
+    "IDS_WARN_PARTWRITE=Part written\n"
+    "IDS_DIFF_CHANNEL=Channel %d\n"
+    "IDS_DIFF_SETTINGS=Settings\n"
+    "IDS_DIFF_ITEM=%1: %2\n"
     "[Resource]\n"
     "1010=Press OK\n";
 
@@ -150,9 +162,15 @@ inline std::vector<BYTE> RadioImage() {
 
 class App {
 public:
-    // setupLines: the content of section setup ("" leaves the section out).
-    explicit App(const std::string& setupLines = "com=1\nsearchcom=0\n") {
+    // setupLines: the content of section setup ("" leaves the section out). By default a write
+    // is the plain one, without the backup before it and the check after it.
+    explicit App(const std::string& setupLines = "com=1\nsearchcom=0\nbackup=0\nverify=0\n") {
         WriteSettings(setupLines);
+        // Backups of a write go into this folder, never into the user's own.
+        const char* data = std::getenv("XDG_DATA_HOME");
+        hadData_ = data != nullptr;
+        if (data) oldData_ = data;
+        ::setenv("XDG_DATA_HOME", dir_.File("data").c_str(), 1);
         dir_.Write("english.lang", LanguageFile());
         std::filesystem::create_directory(dir_.File("sys-class-tty"));
         platform::SetTtyClassDirectory(dir_.File("sys-class-tty"));
@@ -163,6 +181,8 @@ public:
     }
     ~App() {
         app_.reset();
+        if (hadData_) ::setenv("XDG_DATA_HOME", oldData_.c_str(), 1);
+        else ::unsetenv("XDG_DATA_HOME");
         platform::SetTtyClassDirectory("");
         platform::SetProgramDirectoryOverride("");
     }
@@ -191,6 +211,8 @@ public:
     }
 
     std::string SettingPath() const { return dir_.File("setting.ini"); }
+    // Where this application keeps the backups taken before writes.
+    std::string BackupFolder() const { return dir_.File("data") + "/radvex/backups"; }
     std::string Settings() const { return ScratchDir::Read(SettingPath()); }
     int Com() const { return platform::GetPrivateProfileInt("setup", "com", 1, SettingPath()); }
     std::string Setup(const std::string& key) const {
@@ -220,6 +242,8 @@ private:
     std::unique_ptr<CRadvexApp> app_;
     std::map<int, std::unique_ptr<RadioSim>> radios_;
     bool ok_ = false;
+    bool hadData_ = false;
+    std::string oldData_;
 };
 
 // What a transfer dialog shows at one moment.

@@ -11,6 +11,8 @@
 
 #include "DialogFixture.h"
 #include "app/AppState.h"
+#include "link/BackupStore.h"
+#include "platform/gui/Menu.h"
 
 namespace {
 
@@ -562,6 +564,203 @@ TEST_F(TransferDlgTest, OpensWithTheCaptionOfItsModeAndTheLanguageFileText) {
         EXPECT_EQ(bar, 0);
         EXPECT_TRUE(okEnabled);
         EXPECT_FALSE(dlg.IsWorkerRunning());
+    }
+}
+
+// ---- writing with a backup before and a check after ------------------------------------------
+
+// The index of the first text shown that starts with prefix; -1 when none did.
+int FirstShown(const Observed& seen, const std::string& prefix) {
+    for (std::size_t i = 0; i < seen.shown.size(); ++i)
+        if (seen.shown[i].status.rfind(prefix, 0) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+TEST(TransferDlgSafeWriteTest, ShowsEachStageKeepsTheBackupAndNamesWhatTheRadioGotWrong) {
+    // No backup or verify key: both are on.
+    App app("com=1\nsearchcom=0\n");
+    ASSERT_TRUE(app.Ok());
+    SimFaults faults;
+    faults.corruptWriteBlock = 11;  // channel 5 ...
+    faults.corruptWriteByte = 4;    // ... its transmit frequency
+    RadioSim& radio = app.AddRadio(1, faults);
+    const std::vector<BYTE> old(kRadioAreaSize, 0x3C);
+    radio.SetMemory(old.data(), old.size());
+    const std::vector<BYTE> image = RadioImage();
+    std::copy(image.begin(), image.end(), app.Doc()->GetImage());
+    app.Doc()->SetModifiedFlag(false);
+    const std::vector<BYTE> before = app.Image();
+
+    bool okAfterFailure = false;
+    const Observed seen = RunTransfer(app, 0, [&](CTransferDlg& d, const Shown& now) {
+        if (now.status != "Check failed") return true;
+        okAfterFailure = now.okEnabled;
+        Click(d, IDCANCEL);
+        return false;
+    });
+
+    // The three stages in order, each with its own percentages and its bar from the start.
+    const int backingUp = FirstShown(seen, "Backing up");
+    const int writing = FirstShown(seen, "Writing");
+    const int checking = FirstShown(seen, "Checking");
+    ASSERT_GE(backingUp, 0);
+    EXPECT_LT(backingUp, writing);
+    EXPECT_LT(writing, checking);
+    EXPECT_EQ(seen.shown[static_cast<std::size_t>(writing)].bar, 0);
+    EXPECT_EQ(seen.shown[static_cast<std::size_t>(checking)].bar, 0);
+    ExpectProgressShownConsistently(seen, "Checking");
+
+    // The difference is a failure of its own, named as the channel table names it.
+    ASSERT_EQ(app.desktop.boxes.size(), 1u);
+    EXPECT_EQ(app.desktop.boxes[0].text, "Radio differs:\nChannel 5: TX");
+    EXPECT_TRUE(okAfterFailure);
+    EXPECT_FALSE(app.Port().IsOpen());
+    ExpectSameBytes(before, app.Image(), "document");
+
+    // The backup holds what the radio held before the write.
+    const auto backups = ListBackups(app.BackupFolder());
+    ASSERT_EQ(backups.size(), 1u);
+    const std::string file = ScratchDir::Read(backups[0]);
+    ASSERT_EQ(file.size(), 48u + kTransferImageSize);
+    ExpectSameBytes(old, std::vector<BYTE>(file.begin() + 48, file.begin() + 48 + kRadioAreaSize),
+                    "backup");
+}
+
+TEST(TransferDlgSafeWriteTest, SettingMenuSwitchesAreStoredOnlyWhenChangedAndSkipTheirStages) {
+    App app("com=1\nsearchcom=0\n");
+    ASSERT_TRUE(app.Ok());
+    CMenu* menu = app.Frame()->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    auto checked = [&](UINT id) { return (menu->GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+    auto command = [&](UINT id) { app.Frame()->SendMessage(WM_COMMAND, id, 0); };
+
+    EXPECT_TRUE(checked(ID_SETTING_BACKUP));
+    EXPECT_TRUE(checked(ID_SETTING_VERIFY));
+    EXPECT_EQ(app.Setup("backup"), "<missing>");
+    command(ID_SETTING_BACKUP);
+    EXPECT_FALSE(checked(ID_SETTING_BACKUP));
+    EXPECT_TRUE(checked(ID_SETTING_VERIFY));
+    EXPECT_EQ(app.Setup("backup"), "0");
+    EXPECT_EQ(app.Setup("verify"), "<missing>");
+    command(ID_SETTING_VERIFY);
+    EXPECT_EQ(app.Setup("verify"), "0");
+
+    // Both off: the write is the one session it always was.
+    RadioSim& radio = app.AddRadio(1);
+    const Observed seen = RunTransfer(app, 0);
+    EXPECT_EQ(seen.result, CTransferDlg::kRunEnded);
+    EXPECT_EQ(radio.CountEvents(SimEvent::Identify), 1);
+    EXPECT_EQ(FirstShown(seen, "Backing up"), -1);
+    EXPECT_EQ(FirstShown(seen, "Checking"), -1);
+    EXPECT_TRUE(ListBackups(app.BackupFolder()).empty());
+
+    command(ID_SETTING_BACKUP);
+    EXPECT_TRUE(checked(ID_SETTING_BACKUP));
+    EXPECT_EQ(app.Setup("backup"), "1");
+}
+
+TEST(TransferDlgSafeWriteTest, OpenBackupStartsInTheBackupsFolderAndOpensTheFile) {
+    App app;
+    ASSERT_TRUE(app.Ok());
+    std::vector<BYTE> image(kTransferImageSize, 0xFF);
+    const std::vector<BYTE> radioArea = RadioImage();
+    std::copy(radioArea.begin(), radioArea.end(), image.begin());
+    std::string path;
+    ASSERT_EQ(SaveBackup(app.BackupFolder(), image.data(), std::time(nullptr), path), 0);
+
+    app.desktop.openAnswers.push_back(path);
+    app.Frame()->SendMessage(WM_COMMAND, ID_FILE_OPEN_BACKUP, 0);
+
+    ASSERT_EQ(app.desktop.fileDialogs.size(), 1u);
+    EXPECT_EQ(app.desktop.fileDialogs[0].suggestedPath, app.BackupFolder());
+    EXPECT_EQ(app.Doc()->GetPathName(), path);
+    ExpectSameBytes(radioArea, RadioArea(app.Image()), "document after opening the backup");
+}
+
+// While a run is going, Enter and Space press nothing, whichever button has the focus; once a
+// block has failed, the text asks for OK and Enter is OK again.
+TEST_F(TransferDlgTest, EnterAndSpaceDuringARunDoNothingAndEnterAfterAFailureIsOk) {
+    SimFaults faults;
+    faults.shortReadAtBlock = 4;
+    RadioSim& radio = app_.AddRadio(1, faults);
+    const std::vector<BYTE> radioImage = RadioImage();
+    radio.SetMemory(radioImage.data(), radioImage.size());
+
+    int keysDuringRun = 0;
+    bool failedOnce = false, restarted = false;
+    const Observed seen = RunTransfer(app_, 1, [&](CTransferDlg& d, const Shown& now) {
+        QWidget* focus = d.Widget()->focusWidget();
+        if (!focus) focus = d.Widget();
+        if (!failedOnce) {
+            if (now.status == "Read failed") {
+                failedOnce = true;
+                EXPECT_TRUE(now.okEnabled);
+                QTest::keyClick(focus, Qt::Key_Return);
+                return true;
+            }
+            EXPECT_TRUE(d.IsWorkerRunning()) << "the run ended under a key";
+            QTest::keyClick(focus, keysDuringRun % 2 ? Qt::Key_Space : Qt::Key_Return);
+            ++keysDuringRun;
+            return true;
+        }
+        // Enter after the failure started a fresh run.
+        if (!now.okEnabled && d.IsWorkerRunning()) {
+            restarted = true;
+            Click(d, IDCANCEL);
+            return false;
+        }
+        return true;
+    });
+
+    EXPECT_GT(keysDuringRun, 10);
+    EXPECT_TRUE(failedOnce);
+    EXPECT_TRUE(restarted) << "Enter after the failure did not press OK";
+    EXPECT_EQ(seen.result, IDCANCEL);
+}
+
+// Leaving a write on purpose says what the radio holds now, stage by stage: untouched during
+// the backup (nothing to say), part of the new data during the write, not checked after it.
+TEST_F(TransferDlgTest, CancellingAWriteSaysWhatTheRadioNowHolds) {
+    enum How { CancelButton, EscapeKey, CloseBox };
+    const struct {
+        const char* name;
+        const char* backup;
+        const char* stage;  // left once this stage shows 5 %
+        How how;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"during the backup", "1", "Backing up", CancelButton, {}},
+        {"during the write", "0", "Writing", EscapeKey, {"Part written"}},
+        {"during the check", "0", "Checking", CloseBox, {"Not checked"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app_.desktop.boxes.clear();
+        ASSERT_TRUE(platform::WritePrivateProfileString("setup", "backup", c.backup, app_.SettingPath()));
+        ASSERT_TRUE(platform::WritePrivateProfileString("setup", "verify", "1", app_.SettingPath()));
+        RadioSim& radio = app_.AddRadio(1);
+        const std::vector<BYTE> old(kRadioAreaSize, 0x77);
+        radio.SetMemory(old.data(), old.size());
+
+        const Observed seen = RunTransfer(app_, 0, [&](CTransferDlg& d, const Shown& now) {
+            if (Percent(now.status, c.stage) < 5) return true;
+            switch (c.how) {
+                case CancelButton: Click(d, IDCANCEL); break;
+                case EscapeKey: QTest::keyClick(d.Widget(), Qt::Key_Escape); break;
+                case CloseBox: d.Widget()->close(); break;
+            }
+            return false;
+        });
+
+        EXPECT_EQ(seen.result, IDCANCEL);
+        std::vector<std::string> texts;
+        for (const auto& box : app_.desktop.boxes) texts.push_back(box.text);
+        EXPECT_EQ(texts, c.boxes);
+        EXPECT_FALSE(app_.Port().IsOpen());
+        if (std::string(c.stage) == "Backing up") {
+            EXPECT_EQ(radio.CountEvents(SimEvent::WriteFrame), 0);
+            EXPECT_TRUE(ListBackups(app_.BackupFolder()).empty());
+        }
     }
 }
 

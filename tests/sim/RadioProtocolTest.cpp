@@ -185,4 +185,25 @@ TEST(RadioSimLine, AnswersAtTheLinesPace) {
     sim.Stop();
 }
 
+// A radio that stores a byte wrong still acknowledges the block, from the first session on;
+// the other faults wait for the session named, so that a read-back can meet them alone.
+TEST(RadioProtocol, FaultsWaitForTheirSessionAndACorruptWriteIsAcknowledged) {
+    SimFaults faults;
+    faults.shortReadAtBlock = 1;
+    faults.faultsFromSession = 2;
+    faults.corruptWriteBlock = 2;
+    faults.corruptWriteByte = 3;
+    Radio radio(faults);
+    radio.Session();
+    EXPECT_EQ(radio.Send({'R', 0x00, 0x00, 8}).size(), 12u) << "first session: no fault yet";
+    EXPECT_EQ(radio.Send({'W', 0x00, 0x08, 8, 1, 2, 3, 4, 5, 6, 7, 8}), Bytes{0x06});
+    const auto& memory = radio.protocol.Memory();
+    EXPECT_EQ(Bytes(memory.begin() + 8, memory.begin() + 16),
+              (Bytes{1, 2, 3, static_cast<std::uint8_t>(4 ^ 0xFF), 5, 6, 7, 8}));
+
+    radio.Wait(200ms);
+    radio.Session();
+    EXPECT_EQ(radio.Send({'R', 0x00, 0x00, 8}).size(), 11u) << "second session: the short reply";
+}
+
 }  // namespace

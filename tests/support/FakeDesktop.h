@@ -91,6 +91,14 @@ public:
         return Next(openAnswers);
     }
 
+    // The folder the dialog starts in is kept as its suggested path.
+    std::optional<std::string> GetOpenFileNameIn(const std::string& folder,
+                                                 const std::string& filter,
+                                                 const std::string& defaultExtension) override {
+        fileDialogs.push_back({false, folder, filter, defaultExtension});
+        return Next(openAnswers);
+    }
+
     std::optional<std::string> GetSaveFileName(const std::string& suggestedPath,
                                                const std::string& filter,
                                                const std::string& defaultExtension) override {
