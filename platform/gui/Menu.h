@@ -52,6 +52,10 @@ public:
     bool DeleteMenu(UINT item, UINT flags);
     UINT EnableMenuItem(UINT item, UINT flags);
 
+    // Called before any drop-down menu of this menu opens, so items can be greyed or enabled
+    // to match what their commands can do at that moment.
+    void SetInitPopupHandler(std::function<void()> handler);
+
     QMenuBar* Bar() const;  // platform use only
 
 private:
