@@ -196,13 +196,18 @@ void BM_ImportOfSixteenChannels(benchmark::State& state) {
     CRadvexDoc* doc = form.doc;
     const std::string plans[2] = {Plan(*doc, 0, kCsvSeparator), Plan(*doc, 1, kCsvSeparator)};
     double wall = 0, cpu = 0;
-    int k = 0;
+    // The library runs this function more than once: the plans keep alternating across runs,
+    // so every import changes all sixteen channels.
+    static int k = 0;
     for (auto _ : state) {
         const double w0 = WallMicros(), c0 = CpuMicros();
         const ChannelTableRead read =
             ReadChannelCsv(*doc, plans[k++ % 2], doc->GetLowerLimit(), doc->GetUpperLimit());
         if (!read.Ok() || !ApplyChannelTable(*doc, read)) {
-            state.SkipWithError("the import changed nothing");
+            static std::string why;
+            why = read.Ok() ? "the import changed nothing"
+                            : DescribeTableMessage(read.errors[0], &EnglishTableFormat);
+            state.SkipWithError(why.c_str());
             break;
         }
         doc->SetModifiedFlag(true);
