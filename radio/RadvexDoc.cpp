@@ -70,7 +70,8 @@ bool CRadvexDoc::OnNewDocument() {
 
 bool CRadvexDoc::OnOpenDocument(const std::string& path) {
     const bool opened = CDocument::OnOpenDocument(path);
-    ResetUndoHistory();
+    // A file that could not be opened leaves the document, and so its history, as it was.
+    if (opened || !m_history.IsCurrent(m_image)) ResetUndoHistory();
     return opened;
 }
 

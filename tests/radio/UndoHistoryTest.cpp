@@ -136,6 +136,8 @@ TEST_F(DocumentUndoTest, NewOpenAndARadioReadStartAFreshHistoryALanguageChangeDo
     EXPECT_FALSE(doc.CanUndo());
 
     Change(5, "446.5");
+    ASSERT_FALSE(doc.OnOpenDocument(folder.File("missing.qmd")));  // the document stays
+    EXPECT_TRUE(doc.CanUndo());
     SkipClearFlag() = true;
     ASSERT_TRUE(doc.OnNewDocument());
     EXPECT_FALSE(doc.CanUndo());
