@@ -55,16 +55,35 @@ bool CRadvexView::OnCmdMsg(UINT id) {
     // on to that box, as they always have.
     if (IsTextCommand(id) && platform::FocusIsTextBox()) return false;
     switch (id) {
-        case ID_EDIT_UNDO: OnEditUndo(); return true;
-        case ID_EDIT_REDO: OnEditRedo(); return true;
-        case ID_EDIT_COPY: OnEditCopy(); return true;
-        case ID_EDIT_CUT: OnEditCut(); return true;
-        case ID_EDIT_PASTE: OnEditPaste(); return true;
-        case ID_EDIT_CLEAR: OnEditClear(); return true;
-        case ID_EDIT_SELECT_ALL: OnEditSelectAll(); return true;
-        case ID_FILE_EXPORT_CHANNELS: OnExportChannels(); return true;
-        case ID_FILE_IMPORT_CHANNELS: OnImportChannels(); return true;
-        default: return CFormView::OnCmdMsg(id);
+        case ID_EDIT_UNDO:
+            OnEditUndo();
+            return true;
+        case ID_EDIT_REDO:
+            OnEditRedo();
+            return true;
+        case ID_EDIT_COPY:
+            OnEditCopy();
+            return true;
+        case ID_EDIT_CUT:
+            OnEditCut();
+            return true;
+        case ID_EDIT_PASTE:
+            OnEditPaste();
+            return true;
+        case ID_EDIT_CLEAR:
+            OnEditClear();
+            return true;
+        case ID_EDIT_SELECT_ALL:
+            OnEditSelectAll();
+            return true;
+        case ID_FILE_EXPORT_CHANNELS:
+            OnExportChannels();
+            return true;
+        case ID_FILE_IMPORT_CHANNELS:
+            OnImportChannels();
+            return true;
+        default:
+            return CFormView::OnCmdMsg(id);
     }
 }
 
@@ -72,14 +91,18 @@ bool CRadvexView::IsEditCommandEnabled(UINT id) const {
     if (IsTextCommand(id) && platform::FocusIsTextBox()) return true;
     const CRadvexDoc* doc = GetDocument();
     switch (id) {
-        case ID_EDIT_UNDO: return doc && doc->CanUndo();
-        case ID_EDIT_REDO: return doc && doc->CanRedo();
+        case ID_EDIT_UNDO:
+            return doc && doc->CanUndo();
+        case ID_EDIT_REDO:
+            return doc && doc->CanRedo();
         case ID_EDIT_COPY:
         case ID_EDIT_CUT:
-        case ID_EDIT_CLEAR: return !GetSelectedChannels().empty();
+        case ID_EDIT_CLEAR:
+            return !GetSelectedChannels().empty();
         case ID_EDIT_PASTE:
             return !GetSelectedChannels().empty() && !platform::GetClipboardText().empty();
-        default: return true;
+        default:
+            return true;
     }
 }
 
@@ -155,10 +178,9 @@ void CRadvexView::OnEditPaste() {
     CRadvexDoc* doc = GetDocument();
     const ChannelTableRead read = ReadChannelClipboard(*doc, text, first);
     if (!read.Ok()) {
-        platform::TheDesktop().MessageBox(LangStringOrEnglish("IDS_PASTE_REFUSED") +
-                                              ListMessages(read.errors),
-                                          LangString("IDS_ERROR"), MB_OK | MB_ICONEXCLAMATION,
-                                          this);
+        platform::TheDesktop().MessageBox(
+            LangStringOrEnglish("IDS_PASTE_REFUSED") + ListMessages(read.errors),
+            LangString("IDS_ERROR"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
     if (!ApplyChannelTable(*doc, read)) return;
@@ -188,10 +210,9 @@ void CRadvexView::OnExportChannels() {
     int error = 0;
     if (!platform::ReplaceFileContent(*path, WriteChannelTable(*doc, channels, kCsvSeparator),
                                       &error)) {
-        platform::TheDesktop().MessageBox(WithPath("IDS_CSV_WRITE_FAILED", *path) + "\n" +
-                                              std::strerror(error),
-                                          LangString("IDS_ERROR"), MB_OK | MB_ICONEXCLAMATION,
-                                          this);
+        platform::TheDesktop().MessageBox(
+            WithPath("IDS_CSV_WRITE_FAILED", *path) + "\n" + std::strerror(error),
+            LangString("IDS_ERROR"), MB_OK | MB_ICONEXCLAMATION, this);
     }
 }
 
@@ -202,20 +223,18 @@ void CRadvexView::OnImportChannels() {
     std::string text;
     int error = 0;
     if (!platform::ReadWholeFile(*path, text, &error)) {
-        platform::TheDesktop().MessageBox(WithPath("IDS_CSV_READ_FAILED", *path) + "\n" +
-                                              std::strerror(error),
-                                          LangString("IDS_ERROR"), MB_OK | MB_ICONEXCLAMATION,
-                                          this);
+        platform::TheDesktop().MessageBox(
+            WithPath("IDS_CSV_READ_FAILED", *path) + "\n" + std::strerror(error),
+            LangString("IDS_ERROR"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
     CRadvexDoc* doc = GetDocument();
     const ChannelTableRead read =
         ReadChannelCsv(*doc, text, doc->GetLowerLimit(), doc->GetUpperLimit());
     if (!read.Ok()) {
-        platform::TheDesktop().MessageBox(WithPath("IDS_CSV_REFUSED", *path) +
-                                              ListMessages(read.errors),
-                                          LangString("IDS_ERROR"), MB_OK | MB_ICONEXCLAMATION,
-                                          this);
+        platform::TheDesktop().MessageBox(
+            WithPath("IDS_CSV_REFUSED", *path) + ListMessages(read.errors), LangString("IDS_ERROR"),
+            MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
     if (ApplyChannelTable(*doc, read)) {
@@ -224,8 +243,7 @@ void CRadvexView::OnImportChannels() {
         doc->UpdateAllViews(nullptr, 0);
     }
     if (!read.warnings.empty())
-        platform::TheDesktop().MessageBox(LangStringOrEnglish("IDS_CSV_SNAPPED") +
-                                              ListMessages(read.warnings),
-                                          LangString("IDS_PROMPT"), MB_OK | MB_ICONINFORMATION,
-                                          this);
+        platform::TheDesktop().MessageBox(
+            LangStringOrEnglish("IDS_CSV_SNAPPED") + ListMessages(read.warnings),
+            LangString("IDS_PROMPT"), MB_OK | MB_ICONINFORMATION, this);
 }

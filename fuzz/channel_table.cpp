@@ -88,9 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const std::vector<int> written(channels.begin(), channels.end());
-    const ChannelTableRead again = ReadChannelCsv(
-        doc, WriteChannelTable(doc, written, kCsvSeparator), doc.GetLowerLimit(),
-        doc.GetUpperLimit());
+    const ChannelTableRead again =
+        ReadChannelCsv(doc, WriteChannelTable(doc, written, kCsvSeparator), doc.GetLowerLimit(),
+                       doc.GetUpperLimit());
     Check(again.Ok(), "what was stored reads back",
           again.Ok() ? "" : DescribeTableMessage(again.errors[0], &EnglishTableFormat));
     Check(!ApplyChannelTable(doc, again), "export then import changes nothing");

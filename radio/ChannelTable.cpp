@@ -13,12 +13,12 @@
 namespace {
 
 constexpr std::array<const char*, kTableColumns> kHeadings = {
-    "Channel",   "RX Freq", "RX CTC/DCS", "TX Freq",  "TX CTC/DCS", "Scan Add",
-    "W/N",       "Power",   "Busy Lock",  "Scrambler", "Compander"};
+    "Channel", "RX Freq", "RX CTC/DCS", "TX Freq",   "TX CTC/DCS", "Scan Add",
+    "W/N",     "Power",   "Busy Lock",  "Scrambler", "Compander"};
 // The Chinese interface's headings, and the short heading of the channel column.
 constexpr std::array<const char*, kTableColumns> kChineseHeadings = {
-    "信道", "接收频率", "接收亚音", "发射频率", "发射亚音", "扫描添加",
-    "宽窄带", "功率",   "繁忙锁定", "扰频",     "压扩"};
+    "信道",   "接收频率", "接收亚音", "发射频率", "发射亚音", "扫描添加",
+    "宽窄带", "功率",     "繁忙锁定", "扰频",     "压扩"};
 
 std::string Trim(const std::string& s) {
     const char* blanks = " \t\r\n";
@@ -72,7 +72,8 @@ const std::vector<std::string>& ToneTexts() {
 }
 
 bool IsDigits(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A frequency as the table takes it: digits with at most one point, at least one digit.
@@ -109,12 +110,12 @@ public:
             const std::string heading = Trim(header.fields[f]);
             const int column = ColumnOfHeading(heading);
             if (column < 0) {
-                result.errors.push_back({header.line, int(f) + 1, heading,
-                                         TableIssue::UnknownColumn, heading, {}});
+                result.errors.push_back(
+                    {header.line, int(f) + 1, heading, TableIssue::UnknownColumn, heading, {}});
                 ok = false;
             } else if (seen[std::size_t(column)]) {
-                result.errors.push_back({header.line, int(f) + 1, heading,
-                                         TableIssue::DuplicateColumn, heading, {}});
+                result.errors.push_back(
+                    {header.line, int(f) + 1, heading, TableIssue::DuplicateColumn, heading, {}});
                 ok = false;
             } else {
                 seen[std::size_t(column)] = true;
@@ -123,8 +124,12 @@ public:
         }
         for (int c = channelRequired ? 0 : 1; c < kTableColumns; ++c) {
             if (seen[std::size_t(c)]) continue;
-            result.errors.push_back({header.line, 0, kHeadings[std::size_t(c)],
-                                     TableIssue::MissingColumn, kHeadings[std::size_t(c)], {}});
+            result.errors.push_back({header.line,
+                                     0,
+                                     kHeadings[std::size_t(c)],
+                                     TableIssue::MissingColumn,
+                                     kHeadings[std::size_t(c)],
+                                     {}});
             ok = false;
         }
         return ok;
@@ -358,8 +363,8 @@ std::string WriteChannelTable(const CRadvexDoc& doc, const std::vector<int>& cha
     return out;
 }
 
-ChannelTableRead ReadChannelCsv(const CRadvexDoc& doc, const std::string& text,
-                                std::int32_t lower, std::int32_t upper) {
+ChannelTableRead ReadChannelCsv(const CRadvexDoc& doc, const std::string& text, std::int32_t lower,
+                                std::int32_t upper) {
     TableReader reader(doc, lower, upper);
     std::vector<TableRecord> records;
     int badLine = 0;
@@ -451,19 +456,45 @@ std::string DescribeTableMessage(const TableMessage& m, TextLookup text) {
         where = Replace(text("IDS_TABLE_AT_LINE"), "%1", std::to_string(m.line));
     const char* key = "";
     switch (m.issue) {
-        case TableIssue::NoHeader: key = "IDS_TABLE_NO_HEADER"; break;
-        case TableIssue::UnclosedQuote: key = "IDS_TABLE_UNCLOSED_QUOTE"; break;
-        case TableIssue::UnknownColumn: key = "IDS_TABLE_UNKNOWN_COLUMN"; break;
-        case TableIssue::DuplicateColumn: key = "IDS_TABLE_DUPLICATE_COLUMN"; break;
-        case TableIssue::MissingColumn: key = "IDS_TABLE_MISSING_COLUMN"; break;
-        case TableIssue::FieldCount: key = "IDS_TABLE_FIELD_COUNT"; break;
-        case TableIssue::BadChannel: key = "IDS_TABLE_BAD_CHANNEL"; break;
-        case TableIssue::DuplicateChannel: key = "IDS_TABLE_DUPLICATE_CHANNEL"; break;
-        case TableIssue::BadNumber: key = "IDS_TABLE_BAD_NUMBER"; break;
-        case TableIssue::OutsideBand: key = "IDS_TABLE_OUTSIDE_BAND"; break;
-        case TableIssue::BadTone: key = "IDS_TABLE_BAD_TONE"; break;
-        case TableIssue::BadValue: key = "IDS_TABLE_BAD_VALUE"; break;
-        case TableIssue::Snapped: key = "IDS_TABLE_SNAPPED"; break;
+        case TableIssue::NoHeader:
+            key = "IDS_TABLE_NO_HEADER";
+            break;
+        case TableIssue::UnclosedQuote:
+            key = "IDS_TABLE_UNCLOSED_QUOTE";
+            break;
+        case TableIssue::UnknownColumn:
+            key = "IDS_TABLE_UNKNOWN_COLUMN";
+            break;
+        case TableIssue::DuplicateColumn:
+            key = "IDS_TABLE_DUPLICATE_COLUMN";
+            break;
+        case TableIssue::MissingColumn:
+            key = "IDS_TABLE_MISSING_COLUMN";
+            break;
+        case TableIssue::FieldCount:
+            key = "IDS_TABLE_FIELD_COUNT";
+            break;
+        case TableIssue::BadChannel:
+            key = "IDS_TABLE_BAD_CHANNEL";
+            break;
+        case TableIssue::DuplicateChannel:
+            key = "IDS_TABLE_DUPLICATE_CHANNEL";
+            break;
+        case TableIssue::BadNumber:
+            key = "IDS_TABLE_BAD_NUMBER";
+            break;
+        case TableIssue::OutsideBand:
+            key = "IDS_TABLE_OUTSIDE_BAND";
+            break;
+        case TableIssue::BadTone:
+            key = "IDS_TABLE_BAD_TONE";
+            break;
+        case TableIssue::BadValue:
+            key = "IDS_TABLE_BAD_VALUE";
+            break;
+        case TableIssue::Snapped:
+            key = "IDS_TABLE_SNAPPED";
+            break;
     }
     // The value comes from the file: it goes in last, so nothing in it is taken for a marker.
     const std::string what = Replace(Replace(text(key), "%2", m.detail), "%1", m.value);

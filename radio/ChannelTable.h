@@ -65,8 +65,8 @@ std::string WriteChannelTable(const CRadvexDoc& doc, const std::vector<int>& cha
 
 // A CSV file: the header line is required and every line names its channel. Frequencies are
 // checked against lower..upper (10 Hz units).
-ChannelTableRead ReadChannelCsv(const CRadvexDoc& doc, const std::string& text,
-                                std::int32_t lower, std::int32_t upper);
+ChannelTableRead ReadChannelCsv(const CRadvexDoc& doc, const std::string& text, std::int32_t lower,
+                                std::int32_t upper);
 
 // Clipboard text: the header is optional (without it the columns are those of the CSV, or the
 // ten values alone); line k goes to channel firstChannel + k whatever its channel column says,

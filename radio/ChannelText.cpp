@@ -31,8 +31,8 @@ struct KeyText {
     const char* chinese;
 };
 constexpr KeyText kTexts[] = {
-    {"IDS_OFF", "Off", "关"},       {"IDS_YES", "Yes", "是"},      {"IDS_NO", "No", "否"},
-    {"IDS_HIGH", "High", "高"},     {"IDS_LOW", "Low", "低"},      {"IDS_WIDE", "Wide", "宽"},
+    {"IDS_OFF", "Off", "关"},       {"IDS_YES", "Yes", "是"}, {"IDS_NO", "No", "否"},
+    {"IDS_HIGH", "High", "高"},     {"IDS_LOW", "Low", "低"}, {"IDS_WIDE", "Wide", "宽"},
     {"IDS_NARROW", "Narrow", "窄"},
 };
 
@@ -61,11 +61,16 @@ void SetOptionBit(CRadvexDoc& doc, int n, int column, int value) {
 std::string ChannelCellText(const CRadvexDoc& doc, int n, int column, TextLookup text) {
     if (doc.IsChannelEmpty(n)) return {};
     switch (column) {
-        case 1: return doc.GetFreqText(n, true);
-        case 2: return Tone(doc, n, true, text);
-        case 3: return doc.GetFreqText(n, false);
-        case 4: return doc.HasEmptyFreq(n) ? std::string() : Tone(doc, n, false, text);
-        default: break;
+        case 1:
+            return doc.GetFreqText(n, true);
+        case 2:
+            return Tone(doc, n, true, text);
+        case 3:
+            return doc.GetFreqText(n, false);
+        case 4:
+            return doc.HasEmptyFreq(n) ? std::string() : Tone(doc, n, false, text);
+        default:
+            break;
     }
     return OptionText(doc, n, column, text);
 }
@@ -76,8 +81,7 @@ std::string OptionText(const CRadvexDoc& doc, int n, int column, TextLookup text
     return text(GetOptionBit(doc, n, column) == 1 ? keys.key1 : keys.key0);
 }
 
-std::array<std::string, kValueColumns> ChannelTexts(const CRadvexDoc& doc, int n,
-                                                    TextLookup text) {
+std::array<std::string, kValueColumns> ChannelTexts(const CRadvexDoc& doc, int n, TextLookup text) {
     std::array<std::string, kValueColumns> texts;
     for (int c = kFirstValueColumn; c <= kLastValueColumn; ++c)
         texts[std::size_t(c - 1)] = ChannelCellText(doc, n, c, text);

@@ -32,8 +32,10 @@ bool CUndoHistory::Record(const BYTE* image) {
         m_states.pop_front();
         --m_current;
         if (m_hasSaved) {
-            if (m_saved == 0) m_hasSaved = false;
-            else --m_saved;
+            if (m_saved == 0)
+                m_hasSaved = false;
+            else
+                --m_saved;
         }
     }
     return true;

@@ -31,7 +31,10 @@ public:
     const BYTE* Redo();
 
     // The current state is the one in the file now (after a save).
-    void MarkSaved() { m_saved = m_current; m_hasSaved = true; }
+    void MarkSaved() {
+        m_saved = m_current;
+        m_hasSaved = true;
+    }
     bool AtSavedState() const { return m_hasSaved && m_saved == m_current; }
     std::size_t StepCount() const { return m_states.empty() ? 0 : m_states.size() - 1; }
 

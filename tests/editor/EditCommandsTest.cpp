@@ -52,32 +52,38 @@ TEST_F(EditCommands, EveryKindOfChangeIsOneStepOfUndoAndRedo) {
     };
     const std::vector<Change> changes = {
         {"committed cell", [&] { EnterFrequency(4, 1, "430.5"); }},
-        {"option cell", [&] {
+        {"option cell",
+         [&] {
              ClickCell(4, 6);
              QComboBox* list = OptionList();
              QTest::keyClick(list, Qt::Key_Down);
              Press(Qt::Key_Return);
          }},
         {"settings list", [&] { Pick(ListOf(view->m_cbSquelch), 4); }},
-        {"band change", [&] {
+        {"band change",
+         [&] {
              desktop.answers = {IDOK};
              Pick(ListOf(view->m_cbFreqRange), 1);
          }},
-        {"paste", [&] {
+        {"paste",
+         [&] {
              QApplication::clipboard()->setText("145.5\t\t145.5\t\tYes\tWide\tHigh\tNo\tNo\tNo\n");
              ClickNumber(2);
              Key(Qt::Key_V, Qt::ControlModifier);
          }},
-        {"delete", [&] {
+        {"delete",
+         [&] {
              ClickNumber(2);
              Key(Qt::Key_Delete);
          }},
-        {"import", [&] {
+        {"import",
+         [&] {
              const std::string csv = m_dir + "/plan.csv";
              FILE* f = std::fopen(csv.c_str(), "w");
-             std::fputs("Channel,RX Freq,RX CTC/DCS,TX Freq,TX CTC/DCS,Scan Add,W/N,Power,"
-                        "Busy Lock,Scrambler,Compander\n7,150,,150,,Yes,Wide,High,No,No,No\n",
-                        f);
+             std::fputs(
+                 "Channel,RX Freq,RX CTC/DCS,TX Freq,TX CTC/DCS,Scan Add,W/N,Power,"
+                 "Busy Lock,Scrambler,Compander\n7,150,,150,,Yes,Wide,High,No,No,No\n",
+                 f);
              std::fclose(f);
              desktop.openAnswers.push_back(csv);
              frame->RouteCommand(ID_FILE_IMPORT_CHANNELS);
@@ -103,8 +109,8 @@ TEST_F(EditCommands, EveryKindOfChangeIsOneStepOfUndoAndRedo) {
     EXPECT_EQ(doc->GetUpperLimit(), 48000000);
     EXPECT_FALSE(doc->CanUndo());
     for (std::size_t k = 1; k < states.size(); ++k) {
-        Key(k % 2 ? Qt::Key_Y : Qt::Key_Z, k % 2 ? Qt::ControlModifier
-                                                 : Qt::ControlModifier | Qt::ShiftModifier);
+        Key(k % 2 ? Qt::Key_Y : Qt::Key_Z,
+            k % 2 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(Image(), states[k]) << changes[k - 1].name;
     }
     EXPECT_TRUE(doc->IsModified());
@@ -239,10 +245,11 @@ TEST_F(EditCommands, AnImportWithErrorsListsThemAndChangesNothing) {
     const std::vector<BYTE> before = Image();
     const std::string csv = m_dir + "/bad.csv";
     FILE* f = std::fopen(csv.c_str(), "w");
-    std::fputs("Channel,RX Freq,RX CTC/DCS,TX Freq,TX CTC/DCS,Scan Add,W/N,Power,Busy Lock,"
-               "Scrambler,Compander\n1,446.1,,446.1,,Yes,Wide,High,No,No,No\n"
-               "17,446.1,,446.1,,Yes,Wide,High,No,No,No\n",
-               f);
+    std::fputs(
+        "Channel,RX Freq,RX CTC/DCS,TX Freq,TX CTC/DCS,Scan Add,W/N,Power,Busy Lock,"
+        "Scrambler,Compander\n1,446.1,,446.1,,Yes,Wide,High,No,No,No\n"
+        "17,446.1,,446.1,,Yes,Wide,High,No,No,No\n",
+        f);
     std::fclose(f);
     desktop.openAnswers.push_back(csv);
     frame->RouteCommand(ID_FILE_IMPORT_CHANNELS);

@@ -137,8 +137,8 @@ TEST_F(ChannelTableTest, ChineseHeadingsAndValuesAreRead) {
     ASSERT_TRUE(read.Ok()) << DescribeTableMessage(read.errors[0], &Formats);
     ApplyChannelTable(doc, read);
     EXPECT_EQ(ChannelTexts(doc, 7, &EnglishText),
-              (std::array<std::string, 10>{"430.02500", "Off", "431.02500", "D023I", "No",
-                                           "Narrow", "Low", "Yes", "No", "Yes"}));
+              (std::array<std::string, 10>{"430.02500", "Off", "431.02500", "D023I", "No", "Narrow",
+                                           "Low", "Yes", "No", "Yes"}));
 }
 
 TEST_F(ChannelTableTest, AnEmptyReceiveFrequencyEmptiesTheChannelAsTheTableDoes) {
@@ -190,16 +190,15 @@ INSTANTIATE_TEST_SUITE_P(
                TableIssue::BadNumber},
         BadCsv{"TwoPoints", kHeader + "1,446.0.1,,446,,Yes,Wide,High,No,No,No\n", 2, 2,
                TableIssue::BadNumber},
-        BadCsv{"ToneNotInList", kHeader + "1,446,67.1,446,67.0,Yes,Wide,High,No,No,No\n", 2,
-               3, TableIssue::BadTone},
-        BadCsv{"DcsNotInList", kHeader + "1,446,67.0,446,D024N,Yes,Wide,High,No,No,No\n", 2,
-               5, TableIssue::BadTone},
+        BadCsv{"ToneNotInList", kHeader + "1,446,67.1,446,67.0,Yes,Wide,High,No,No,No\n", 2, 3,
+               TableIssue::BadTone},
+        BadCsv{"DcsNotInList", kHeader + "1,446,67.0,446,D024N,Yes,Wide,High,No,No,No\n", 2, 5,
+               TableIssue::BadTone},
         BadCsv{"AboveTheBand", kHeader + "1,446,,480.00001,,Yes,Wide,High,No,No,No\n", 2, 4,
                TableIssue::OutsideBand},
         BadCsv{"BelowTheBand", kHeader + "1,399.99,,446,,Yes,Wide,High,No,No,No\n", 2, 2,
                TableIssue::OutsideBand},
-        BadCsv{"DuplicateChannel", kHeader + kGood + kGood, 3, 1,
-               TableIssue::DuplicateChannel},
+        BadCsv{"DuplicateChannel", kHeader + kGood + kGood, 3, 1, TableIssue::DuplicateChannel},
         BadCsv{"ChannelSeventeen", kHeader + "17,446,,446,,Yes,Wide,High,No,No,No\n", 2, 1,
                TableIssue::BadChannel},
         BadCsv{"ChannelZero", kHeader + "0,446,,446,,Yes,Wide,High,No,No,No\n", 2, 1,
@@ -209,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCsv{"OptionValue", kHeader + "1,446,,446,,Yes,Medium,High,No,No,No\n", 2, 7,
                TableIssue::BadValue},
         BadCsv{"FieldCount", kHeader + "1,446,,446\n", 2, 0, TableIssue::FieldCount},
-        BadCsv{"UnclosedQuote", kHeader + kGood + "2,\"446,,446,,Yes,Wide,High,No,No,No\n", 3,
-               0, TableIssue::UnclosedQuote}),
+        BadCsv{"UnclosedQuote", kHeader + kGood + "2,\"446,,446,,Yes,Wide,High,No,No,No\n", 3, 0,
+               TableIssue::UnclosedQuote}),
     [](const ::testing::TestParamInfo<BadCsv>& info) { return std::string(info.param.name); });
 
 TEST_P(ChannelTableErrorTest, IsReportedWithItsLineAndColumnAndChangesNothing) {
@@ -228,9 +227,8 @@ TEST_P(ChannelTableErrorTest, IsReportedWithItsLineAndColumnAndChangesNothing) {
 }
 
 TEST_F(ChannelTableTest, EveryErrorOfAFileIsListed) {
-    const ChannelTableRead read =
-        Import(kHeader + "1,520,,446,,Yes,Wide,High,No,No,No\n" +
-               "2,446,60.1,446,,Yes,Wide,Huge,No,No,No\n");
+    const ChannelTableRead read = Import(kHeader + "1,520,,446,,Yes,Wide,High,No,No,No\n" +
+                                         "2,446,60.1,446,,Yes,Wide,Huge,No,No,No\n");
     ASSERT_EQ(read.errors.size(), 3u);
     EXPECT_EQ(DescribeTableMessage(read.errors[0], &Formats),
               "Line 2, column 2 (RX Freq): 520 is outside the band 400.00000 - 480.00000 MHz");
@@ -241,11 +239,12 @@ TEST_F(ChannelTableTest, EveryErrorOfAFileIsListed) {
 
 TEST_F(ChannelTableTest, QuotedFieldsByteOrderMarkAndLineEndsFollowTheStandard) {
     std::vector<TableRecord> records;
-    ASSERT_TRUE(SplitTable("\xEF\xBB\xBF"
-                           "a,\"b,c\",\"say \"\"hi\"\"\"\r\n"
-                           "\"two\nlines\",,x\n"
-                           "last",
-                           ',', records, nullptr));
+    ASSERT_TRUE(
+        SplitTable("\xEF\xBB\xBF"
+                   "a,\"b,c\",\"say \"\"hi\"\"\"\r\n"
+                   "\"two\nlines\",,x\n"
+                   "last",
+                   ',', records, nullptr));
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].fields, (std::vector<std::string>{"a", "b,c", "say \"hi\""}));
     EXPECT_EQ(records[1].fields, (std::vector<std::string>{"two\nlines", "", "x"}));
@@ -287,11 +286,11 @@ TEST_F(ChannelTableTest, PastedSpreadsheetBlocksNeedNoHeaderNorChannelColumn) {
 
 TEST_F(ChannelTableTest, APasteWithAValueOutsideTheBandChangesNothing) {
     const std::vector<BYTE> before = Image();
-    const ChannelTableRead read = ReadChannelClipboard(
-        doc,
-        "446.1\t\t446.1\t\tYes\tWide\tHigh\tNo\tNo\tNo\n"
-        "150.1\t\t150.1\t\tYes\tWide\tHigh\tNo\tNo\tNo\n",
-        1);
+    const ChannelTableRead read =
+        ReadChannelClipboard(doc,
+                             "446.1\t\t446.1\t\tYes\tWide\tHigh\tNo\tNo\tNo\n"
+                             "150.1\t\t150.1\t\tYes\tWide\tHigh\tNo\tNo\tNo\n",
+                             1);
     ASSERT_EQ(read.errors.size(), 2u);
     EXPECT_EQ(read.errors[0].line, 2);
     EXPECT_EQ(read.errors[1].column, 3);
