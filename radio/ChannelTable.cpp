@@ -109,7 +109,10 @@ public:
         for (std::size_t f = 0; f < header.fields.size(); ++f) {
             const std::string heading = Trim(header.fields[f]);
             const int column = ColumnOfHeading(heading);
-            if (column < 0) {
+            if (heading.empty()) {
+                // A column without a heading (a spreadsheet's trailing separator) is no column
+                // of ours: its values are not read.
+            } else if (column < 0) {
                 result.errors.push_back(
                     {header.line, int(f) + 1, heading, TableIssue::UnknownColumn, heading, {}});
                 ok = false;

@@ -36,7 +36,6 @@ public:
         m_hasSaved = true;
     }
     bool AtSavedState() const { return m_hasSaved && m_saved == m_current; }
-    std::size_t StepCount() const { return m_states.empty() ? 0 : m_states.size() - 1; }
 
 private:
     std::deque<Snapshot> m_states;

@@ -130,6 +130,18 @@ TEST_F(ChannelTableTest, RowsForChannelsNotListedAreLeftAlone) {
     EXPECT_EQ(doc.GetToneText(4, false), "88.5");
 }
 
+TEST_F(ChannelTableTest, ColumnsMayComeInAnyOrderAndAnUnnamedColumnIsIgnored) {
+    const ChannelTableRead read =
+        Import("W/N,Channel,RX Freq,TX Freq,RX CTC/DCS,TX CTC/DCS,Power,Scan Add,Busy Lock,"
+               "Scrambler,Compander,\n"
+               "Narrow,4,440.1,441.1,d023n,Off,Low,No,Yes,No,Yes,\n");
+    ASSERT_TRUE(read.Ok()) << DescribeTableMessage(read.errors[0], &Formats);
+    ApplyChannelTable(doc, read);
+    EXPECT_EQ(ChannelTexts(doc, 4, &EnglishText),
+              (std::array<std::string, 10>{"440.10000", "D023N", "441.10000", "Off", "No",
+                                           "Narrow", "Low", "Yes", "No", "Yes"}));
+}
+
 TEST_F(ChannelTableTest, ChineseHeadingsAndValuesAreRead) {
     const ChannelTableRead read = Import(
         "信道,接收频率,接收亚音,发射频率,发射亚音,扫描添加,宽窄带,功率,繁忙锁定,扰频,压扩\n"
