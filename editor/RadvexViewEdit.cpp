@@ -158,6 +158,10 @@ void CRadvexView::OnEditCut() {
 }
 
 void CRadvexView::OnEditClear() {
+    // Del belongs to the table: in a list of the form, or in a list editor of a cell, it is no
+    // reason to empty a channel.
+    for (CWnd* w = CWnd::GetFocus(); w && w != &m_Grid; w = w->GetParent())
+        if (w == this) return;
     EndCellEdit();
     std::vector<int> cleared;
     for (int n : GetSelectedChannels())

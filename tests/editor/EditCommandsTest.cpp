@@ -176,6 +176,8 @@ TEST_F(EditCommands, CutAndDeleteEmptyTheChannelsAsAnEmptyReceiveFrequencyDoes) 
     EXPECT_TRUE(ReadOnly(2, 2));
 
     ClickCell(3, 5);  // no row selected: the current cell's channel
+    Key(Qt::Key_Delete);  // in the open option list: not for the channel
+    EXPECT_FALSE(doc->IsChannelEmpty(3));
     view->m_Grid.SetFocus();
     QApplication::processEvents();
     Key(Qt::Key_Delete);
