@@ -115,6 +115,7 @@ private:
     void EndCellEdit();
     // After a channel command changed the document: modified, one undo step, rows redrawn.
     void ChannelsChanged(const std::vector<int>& channels);
+    void ClearSelectedChannels();
     void RecordChange();
 
     bool m_bFrameFitted = false;

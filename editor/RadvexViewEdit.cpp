@@ -154,7 +154,7 @@ void CRadvexView::OnEditCut() {
     EndCellEdit();
     if (GetSelectedChannels().empty()) return;
     OnEditCopy();
-    OnEditClear();
+    ClearSelectedChannels();
 }
 
 void CRadvexView::OnEditClear() {
@@ -163,6 +163,10 @@ void CRadvexView::OnEditClear() {
     for (CWnd* w = CWnd::GetFocus(); w && w != &m_Grid; w = w->GetParent())
         if (w == this) return;
     EndCellEdit();
+    ClearSelectedChannels();
+}
+
+void CRadvexView::ClearSelectedChannels() {
     std::vector<int> cleared;
     for (int n : GetSelectedChannels())
         if (ClearChannel(*GetDocument(), n)) cleared.push_back(n);
