@@ -1,8 +1,10 @@
-// The form view's two costs that a user feels: one full refresh of the view (what a new
+// The form view's costs that a user feels: one full refresh of the view (what a new
 // document, a file load, a radio read, a band or language change runs: settings panel, the
-// sixteen channels of the table, the tone list) and one commit of an edited cell (a frequency
-// typed into a channel in use, with the transmit frequency following). Each figure is per call,
-// in wall time and in this thread's CPU time, and as a multiple of one look-up in the language
+// sixteen channels of the table, the tone list), one commit of an edited cell (a frequency
+// typed into a channel in use, with the transmit frequency following), the undo of a paste of
+// all sixteen channels, and the import of a CSV file of sixteen channels (read, checked,
+// applied, recorded for undo and shown); the last two also as a share of a 60 Hz frame. Each
+// figure is per call, in wall time and in this thread's CPU time, and as a multiple of one look-up in the language
 // file measured in the same run, since the refresh looks every text up in that file. Also a
 // language switch of the whole window: menu, settings panel, table and tone list relabelled
 // (without the one write of the choice to the settings file). Where a figure has a target,
@@ -12,6 +14,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <chrono>
+#include <cstring>
+#include <vector>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -27,6 +31,8 @@
 #include "platform/gui/DocTemplate.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/WinApp.h"
+#include "platform/gui/Clipboard.h"
+#include "radio/ChannelTable.h"
 #include "radio/RadvexDoc.h"
 #include "res/Resource.h"
 
@@ -199,6 +205,76 @@ void BM_FrequencyCellCommit(benchmark::State& state) {
     Report(state, wall, cpu);
 }
 
+constexpr double kFrameMicros = 1e6 / 60;
+
+// Sixteen channels of the current band, different for each k, as the table shows them.
+std::string Plan(CRadvexDoc& doc, int k, char separator) {
+    CRadvexDoc scratch;
+    std::memcpy(scratch.GetImage(), doc.GetImage(), CRadvexDoc::kImageSize);
+    std::vector<int> all;
+    for (int n = 1; n <= 16; ++n) {
+        const std::string f = std::to_string(430 + n) + (k % 2 ? ".5" : ".25");
+        scratch.SetFreqText(n, true, f);
+        scratch.SetFreqText(n, false, f);
+        scratch.SetToneText(n, true, k % 2 ? "D023N" : "67.0");
+        all.push_back(n);
+    }
+    return WriteChannelTable(scratch, all, separator);
+}
+
+void BM_UndoOfAFullPaste(benchmark::State& state) {
+    Form& form = TheForm();
+    CRadvexView* view = form.view;
+    double wall = 0, cpu = 0;
+    int k = 0;
+    for (auto _ : state) {
+        platform::SetClipboardText(Plan(*form.doc, k++, kClipboardSeparator));
+        view->m_Grid.SetCurrentCell(1, 1);
+        view->OnEditPaste();
+        const double w0 = WallMicros(), c0 = CpuMicros();
+        view->OnEditUndo();
+        const double w = WallMicros() - w0;
+        cpu += CpuMicros() - c0;
+        wall += w;
+        state.SetIterationTime(w / 1e6);
+    }
+    Report(state, wall, cpu);
+    state.counters["in_frames"] = wall / double(state.iterations()) / kFrameMicros;
+}
+
+void BM_ImportOfSixteenChannels(benchmark::State& state) {
+    Form& form = TheForm();
+    CRadvexDoc* doc = form.doc;
+    const std::string plans[2] = {Plan(*doc, 0, kCsvSeparator), Plan(*doc, 1, kCsvSeparator)};
+    double wall = 0, cpu = 0;
+    // The library runs this function more than once: the plans keep alternating across runs,
+    // so every import changes all sixteen channels.
+    static int k = 0;
+    for (auto _ : state) {
+        const double w0 = WallMicros(), c0 = CpuMicros();
+        const ChannelTableRead read =
+            ReadChannelCsv(*doc, plans[k++ % 2], doc->GetLowerLimit(), doc->GetUpperLimit());
+        if (!read.Ok() || !ApplyChannelTable(*doc, read)) {
+            static std::string why;
+            why = read.Ok() ? "the import changed nothing"
+                            : DescribeTableMessage(read.errors[0], &EnglishTableFormat);
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        doc->SetModifiedFlag(true);
+        doc->RecordUndoStep();
+        doc->UpdateAllViews(nullptr, 0);
+        const double w = WallMicros() - w0;
+        cpu += CpuMicros() - c0;
+        wall += w;
+        state.SetIterationTime(w / 1e6);
+    }
+    Report(state, wall, cpu);
+    state.counters["in_frames"] = wall / double(state.iterations()) / kFrameMicros;
+}
+
+BENCHMARK(BM_UndoOfAFullPaste)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ImportOfSixteenChannels)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullViewRefresh)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LanguageSwitch)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrequencyCellCommit)->UseManualTime()->Unit(benchmark::kMicrosecond);

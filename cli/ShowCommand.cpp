@@ -10,6 +10,7 @@
 #include "cli/Command.h"
 #include "lang/LangString.h"
 #include "platform/core/Profile.h"
+#include "radio/ChannelText.h"
 #include "radio/DtmfCodec.h"
 #include "radio/RadvexDoc.h"
 #include "res/Resource.h"
@@ -122,24 +123,11 @@ std::string Report(const CRadvexDoc& doc) {
     std::vector<std::string> headings;
     for (int c = 0; c <= 10; ++c) headings.push_back(LangChText(c));
     table.push_back(headings);
-    auto option = [](int bit, const char* zero, const char* one) {
-        return LangString(bit ? one : zero);
-    };
     for (int n = 1; n <= CRadvexDoc::kChannels; ++n) {
         if (doc.IsChannelEmpty(n)) continue;
-        table.push_back({
-            std::to_string(n),
-            doc.GetFreqText(n, true),
-            doc.GetToneText(n, true),
-            doc.GetFreqText(n, false),
-            doc.HasEmptyFreq(n) ? std::string() : doc.GetToneText(n, false),
-            option(doc.GetOption5(n), "IDS_YES", "IDS_NO"),
-            option(doc.GetNarrow(n), "IDS_WIDE", "IDS_NARROW"),
-            option(doc.GetHighPower(n), "IDS_LOW", "IDS_HIGH"),
-            option(doc.GetOption8(n), "IDS_YES", "IDS_NO"),
-            option(doc.GetOption9(n), "IDS_YES", "IDS_NO"),
-            option(doc.GetOption10(n), "IDS_YES", "IDS_NO"),
-        });
+        std::vector<std::string> row{std::to_string(n)};
+        for (const std::string& text : ChannelTexts(doc, n, &LangString)) row.push_back(text);
+        table.push_back(std::move(row));
     }
     out += "\n" + FormatTable(table);
     return out;

@@ -16,6 +16,7 @@
 #include "platform/gui/FormFit.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/SysInfo.h"
+#include "radio/ChannelText.h"
 #include "radio/RadvexDoc.h"
 #include "res/Resource.h"
 
@@ -27,26 +28,6 @@ constexpr int kChannels = 16;
 constexpr UINT kCellFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
 constexpr std::array<int, kColumns> kColumnWidths = {40, 95, 85, 95, 85, 65, 55, 65, 70, 65, 70};
-
-// The two entries of each option column, in list order: the index of an entry is the bit
-// value stored.
-struct OptionColumn {
-    const char* key0;
-    const char* key1;
-    int (CRadvexDoc::*get)(int) const;
-    void (CRadvexDoc::*set)(int, int);
-};
-const OptionColumn& OptionOf(int column) {
-    static const OptionColumn kOptions[6] = {
-        {"IDS_YES", "IDS_NO", &CRadvexDoc::GetOption5, &CRadvexDoc::SetOption5},
-        {"IDS_WIDE", "IDS_NARROW", &CRadvexDoc::GetNarrow, &CRadvexDoc::SetNarrow},
-        {"IDS_LOW", "IDS_HIGH", &CRadvexDoc::GetHighPower, &CRadvexDoc::SetHighPower},
-        {"IDS_YES", "IDS_NO", &CRadvexDoc::GetOption8, &CRadvexDoc::SetOption8},
-        {"IDS_YES", "IDS_NO", &CRadvexDoc::GetOption9, &CRadvexDoc::SetOption9},
-        {"IDS_YES", "IDS_NO", &CRadvexDoc::GetOption10, &CRadvexDoc::SetOption10},
-    };
-    return kOptions[column - 5];
-}
 
 std::string Format(const char* format, int value) {
     char buffer[32];
@@ -191,6 +172,10 @@ void CRadvexView::FillGrid() {
         for (int c = 0; c < kColumns; ++c) m_Grid.SetColumnWidth(c, kColumnWidths[std::size_t(c)]);
         m_Grid.SetRowHeight(0, 28);
         for (int r = 1; r < kRows; ++r) m_Grid.SetRowHeight(r, 21);
+        // Whole channels are selected by their numbers, for the edit commands; a click in a
+        // value cell still only edits it.
+        m_Grid.m_bEnableSelection = true;
+        m_Grid.m_bRowSelection = true;
     }
     m_Grid.SetDrawing(false, false);
     for (int c = 0; c < kColumns; ++c) SetCentredText(0, c, LangChText(c));
@@ -253,9 +238,7 @@ void CRadvexView::ShowToneCell(int n, bool rx) {
 }
 
 void CRadvexView::ShowOptionCell(int n, int column) {
-    const OptionColumn& option = OptionOf(column);
-    const bool one = (GetDocument()->*option.get)(n) == 1;
-    SetCentredText(n, column, LangString(one ? option.key1 : option.key0));
+    SetCentredText(n, column, OptionText(*GetDocument(), n, column, &LangString));
 }
 
 bool CRadvexView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -291,7 +274,7 @@ void CRadvexView::OnGridBeginEdit(GridNotify* notify, LRESULT* result) {
         case 9:
         case 10: {
             m_Grid.m_bEditing = true;
-            const OptionColumn& option = OptionOf(m_nEditCol);
+            const OptionColumnKeys& option = OptionKeysOf(m_nEditCol);
             m_cbOption.ResetContent();
             m_cbOption.AddString(LangString(option.key0));
             m_cbOption.AddString(LangString(option.key1));
@@ -353,6 +336,7 @@ void CRadvexView::OnFreqKillFocus() {
     }
     m_edFreq.Hide();
     RefreshRow(n);
+    RecordChange();
 }
 
 void CRadvexView::OnToneKillFocus() {
@@ -378,15 +362,17 @@ void CRadvexView::OnToneKillFocus() {
         }
     }
     m_cbTone.Hide();
+    RecordChange();
 }
 
 void CRadvexView::OnOptionSelChange() {
     const int index = m_cbOption.GetCurSel();
     if (m_nEditCol < 5 || m_nEditCol > 10) return;
     CRadvexDoc* doc = GetDocument();
-    (doc->*OptionOf(m_nEditCol).set)(m_nEditRow, index);
+    SetOptionBit(*doc, m_nEditRow, m_nEditCol, index);
     ShowOptionCell(m_nEditRow, m_nEditCol);
     doc->SetModifiedFlag(true);
+    RecordChange();
 }
 
 void CRadvexView::OnOptionKillFocus() {
@@ -469,6 +455,7 @@ void CRadvexView::OnListSelChange(UINT id) {
             return;
     }
     doc->SetModifiedFlag(true);
+    RecordChange();
 }
 
 void CRadvexView::OnCheckClicked(UINT id) {
@@ -497,6 +484,7 @@ void CRadvexView::OnCheckClicked(UINT id) {
             return;
     }
     doc->SetModifiedFlag(true);
+    RecordChange();
 }
 
 void CRadvexView::OnDtmfKillFocus() {
@@ -508,6 +496,7 @@ void CRadvexView::OnDtmfKillFocus() {
     if (std::memcmp(code, stored, sizeof code) == 0) return;
     doc->SetDtmfCode(code);
     doc->SetModifiedFlag(true);
+    RecordChange();
 }
 
 void CRadvexView::OnFreqRangeChange() {
@@ -526,5 +515,6 @@ void CRadvexView::OnFreqRangeChange() {
     doc->DeleteContents();
     doc->ApplyModel(m_cbFreqRange.GetCurSel());
     doc->SetModifiedFlag(true);
+    RecordChange();
     doc->UpdateAllViews(nullptr, 0);
 }

@@ -3,6 +3,7 @@
 // form template 101. It keeps no data of its own: every control is filled from the document and
 // every accepted change is written into the document at once.
 #include <string>
+#include <vector>
 
 #include "editor/DtmfEdit.h"
 #include "editor/FreqEdit.h"
@@ -58,6 +59,23 @@ public:
     int m_nEditRow = 0;        // the cell being edited, or last edited
     int m_nEditCol = 0;
 
+    // Editing beyond the table's cells (RadvexViewEdit.cpp): undo and redo of every change,
+    // copy, cut, paste and delete of channels, select all, and the channels as a CSV file.
+    // With a text box focused the edit commands are that box's own (text undo, cut, paste).
+    bool OnCmdMsg(UINT id) override;
+    bool IsEditCommandEnabled(UINT id) const;
+    // The selected channels, or the channel of the current cell when no row is selected.
+    std::vector<int> GetSelectedChannels() const;
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditClear();
+    void OnEditSelectAll();
+    void OnExportChannels();
+    void OnImportChannels();
+
     // Printing: the settings and the channels in use (RadvexViewPrint.cpp).
     bool OnPreparePrinting(CPrintInfo* info) override;
     void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
@@ -93,6 +111,12 @@ protected:
 
 private:
     void SetCentredText(int row, int column, const std::string& text);
+    // Ends an open list editor (its commit stores what it shows) before a channel command.
+    void EndCellEdit();
+    // After a channel command changed the document: modified, one undo step, rows redrawn.
+    void ChannelsChanged(const std::vector<int>& channels);
+    void ClearSelectedChannels();
+    void RecordChange();
 
     bool m_bFrameFitted = false;
     bool m_bCommitting = false;

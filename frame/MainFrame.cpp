@@ -6,6 +6,7 @@
 
 #include "app/AppPaths.h"
 #include "app/RadvexApp.h"
+#include "editor/RadvexView.h"
 #include "lang/LangString.h"
 #include "link/BackupStore.h"
 #include "link/TransferDlg.h"
@@ -17,6 +18,13 @@
 namespace {
 
 constexpr UINT kIndicators[] = {IDS_PORT_PANE, ID_INDICATOR_NUM};
+
+// How often the toolbar's undo and redo follow the document, as an idle update would.
+constexpr UINT_PTR kUpdateTimer = 1;
+constexpr UINT kUpdateMs = 200;
+
+constexpr UINT kEditCommands[] = {ID_EDIT_UNDO,  ID_EDIT_REDO,  ID_EDIT_CUT,       ID_EDIT_COPY,
+                                  ID_EDIT_PASTE, ID_EDIT_CLEAR, ID_EDIT_SELECT_ALL};
 
 // A tooltip holds at most 19 characters (bytes in the 8-bit request) and its terminating zero.
 constexpr std::size_t kTipLength = 19;
@@ -99,7 +107,25 @@ int CMainFrame::OnCreate() {
     CenterWindow();
     ShowPortPane(platform::GetPrivateProfileInt("setup", "com", 1, GetSettingPath()));
     UpdateSafeWriteMenu();
+    if (CMenu* menu = GetMenu()) menu->SetInitPopupHandler([this] { UpdateEditCommands(true); });
+    SetTimer(kUpdateTimer, kUpdateMs);
     return 0;
+}
+
+void CMainFrame::OnTimer(UINT_PTR id) {
+    if (id == kUpdateTimer) UpdateEditCommands(false);
+}
+
+void CMainFrame::UpdateEditCommands(bool menuToo) {
+    auto* view = dynamic_cast<CRadvexView*>(GetActiveView());
+    for (UINT id : kEditCommands) {
+        const bool toolbar = id == ID_EDIT_UNDO || id == ID_EDIT_REDO;
+        if (!toolbar && !menuToo) continue;
+        const bool enabled = view && view->IsEditCommandEnabled(id);
+        if (toolbar) m_wndToolBar.EnableButton(id, enabled);
+        if (CMenu* menu = GetMenu(); menu && menuToo)
+            menu->EnableMenuItem(id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    }
 }
 
 void CMainFrame::ShowPortPane(int port) {
@@ -118,7 +144,11 @@ bool CMainFrame::OnToolTipText(UINT, NMHDR* nmhdr, LRESULT* result) {
     // A tool named by its window stands for that window's control id.
     if (flags & TTF_IDISHWND) id = nmhdr->hwndFrom ? nmhdr->hwndFrom->GetDlgCtrlID() : 0;
     std::string text;
-    if (id != 0) text = LangString("IDS_TIP_" + std::to_string(id));
+    // Undo and Redo are Radvex's own buttons: a language file made before them may lack them.
+    if (id == ID_EDIT_UNDO || id == ID_EDIT_REDO)
+        text = LangStringOrEnglish("IDS_TIP_" + std::to_string(id));
+    else if (id != 0)
+        text = LangString("IDS_TIP_" + std::to_string(id));
     if (wide) {
         auto* tip = reinterpret_cast<TOOLTIPTEXTW*>(nmhdr);
         const std::wstring w = Widen(text).substr(0, kTipLength);

@@ -12,6 +12,10 @@ public:
     // Shows "COM<port>" in the first pane of the status bar.
     void ShowPortPane(int port);
 
+    // Greys the edit commands that cannot act now: the toolbar's undo and redo, and with
+    // menuToo every edit item of the menu (asked when a menu opens, as it reads the clipboard).
+    void UpdateEditCommands(bool menuToo);
+
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;
 
@@ -22,6 +26,7 @@ public:
 protected:
     int OnCreate() override;
     bool OnToolTipText(UINT id, NMHDR* nmhdr, LRESULT* result) override;
+    void OnTimer(UINT_PTR id) override;
 
     // Puts the check marks of the Setting menu's backup and check switches as setting.ini has
     // them.

@@ -460,7 +460,7 @@ void CGridCtrl::OnSelecting(const CCellID& cell) {
             SetSelectedRange(m_nFixedRows, m_nFixedCols, m_nRows - 1, m_nCols - 1);
             break;
         case MOUSE_SELECT_COL:
-            if (!IsValid(m_SelectionStartCell)) return;
+            if (m_bRowSelection || !IsValid(m_SelectionStartCell)) return;
             SetSelectedRange(m_nFixedRows,
                              std::max(m_nFixedCols, std::min(m_SelectionStartCell.col, cell.col)),
                              m_nRows - 1, std::max(m_SelectionStartCell.col, cell.col));
@@ -471,9 +471,25 @@ void CGridCtrl::OnSelecting(const CCellID& cell) {
                              m_nFixedCols, std::max(m_SelectionStartCell.row, cell.row),
                              m_nCols - 1);
             break;
-        case MOUSE_SELECT_CELLS: SelectCells(cell); break;
+        case MOUSE_SELECT_CELLS:
+            if (m_bRowSelection) SetSelectedRange(-1, -1, -1, -1);
+            else SelectCells(cell);
+            break;
         default: break;
     }
+}
+
+std::vector<int> CGridCtrl::GetSelectedRows() const {
+    std::vector<int> rows;
+    for (int row = m_nFixedRows; row < m_nRows; ++row) {
+        for (int col = m_nFixedCols; col < m_nCols; ++col) {
+            if (IsCellSelected(row, col)) {
+                rows.push_back(row);
+                break;
+            }
+        }
+    }
+    return rows;
 }
 
 void CGridCtrl::SelectionToCtrlSet() {
@@ -1122,7 +1138,8 @@ void CGridCtrl::OnKeyDown(UINT nChar, UINT repCnt, UINT flags) {
     if (next == m_idCurrentCell) return;
     if (m_MouseMode == MOUSE_NOTHING) {
         m_PrevSelectedCellMap.clear();
-        m_MouseMode = MOUSE_SELECT_CELLS;
+        m_MouseMode = m_bRowSelection && shift && nChar != VK_TAB ? MOUSE_SELECT_ROW
+                                                                  : MOUSE_SELECT_CELLS;
         if (!shift || nChar == VK_TAB) m_SelectionStartCell = next;
         OnSelecting(next);
         m_MouseMode = MOUSE_NOTHING;
@@ -1240,7 +1257,16 @@ void CGridCtrl::OnLButtonDown(UINT flags, CPoint point) {
     } else {
         m_PrevSelectedCellMap.clear();
         if (flags & MK_CONTROL) m_PrevSelectedCellMap = m_SelectedCellMap;
-        if (m_LeftClickDownCell.row < m_nFixedRows) {
+        const CCellID click = m_LeftClickDownCell;
+        if (m_bRowSelection && (flags & MK_CONTROL) && click.col < m_nFixedCols &&
+            click.row >= m_nFixedRows && IsCellSelected(click.row, m_nFixedCols)) {
+            // Ctrl on a selected row's number takes that row out of the selection.
+            for (int col = 0; col < m_nCols; ++col)
+                m_PrevSelectedCellMap.erase(CellKey(click.row, col));
+            m_SelectionStartCell = CCellID(-1, -1);
+            m_MouseMode = MOUSE_SELECT_ROW;
+            SetSelectedRange(-1, -1, -1, -1);
+        } else if (m_LeftClickDownCell.row < m_nFixedRows) {
             OnFixedRowClick(m_LeftClickDownCell);
         } else if (m_LeftClickDownCell.col < m_nFixedCols) {
             OnFixedColumnClick(m_LeftClickDownCell);

@@ -150,6 +150,12 @@ public:
     bool m_bEditing = false;
     // Set by the parent: whether clicks and keys select cells.
     bool m_bEnableSelection = true;
+    // Set by the parent: selections are whole rows, made from the fixed columns (a click
+    // selects a row, Shift extends, Ctrl adds or removes one) and with Shift and the arrow
+    // keys; a click on a cell or a move without Shift leaves no selection.
+    bool m_bRowSelection = false;
+    // The non-fixed rows that are selected, top to bottom.
+    std::vector<int> GetSelectedRows() const;
     const CRect& GetEditingRect() const { return m_rcEdit; }
 
     // Window.

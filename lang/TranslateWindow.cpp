@@ -28,9 +28,16 @@ namespace {
 struct MenuKey {
     const char* key;
     UINT id;
+    bool added = false;
 };
 
-constexpr const char* kTopLevel[] = {"Menu_File", "Menu_Program", "Menu_Setting", "Menu_Help"};
+struct TopLevelKey {
+    const char* key;
+    bool added;  // a Radvex menu: a language file made before it may lack the key
+};
+constexpr TopLevelKey kTopLevel[] = {{"Menu_File", false},    {"Menu_Edit", true},
+                                     {"Menu_Program", false}, {"Menu_Setting", false},
+                                     {"Menu_Help", false}};
 
 constexpr MenuKey kCommands[] = {
     {"Menu_File_New", ID_FILE_NEW},
@@ -47,14 +54,23 @@ constexpr MenuKey kCommands[] = {
     {"Menu_Setting_Language", ID_SETTING_LANGUAGE},
     {"Menu_Help_Help", ID_HELP_HELP},
     {"Menu_App_About", ID_APP_ABOUT},
+    {"Menu_File_Export_Channels", ID_FILE_EXPORT_CHANNELS, true},
+    {"Menu_File_Import_Channels", ID_FILE_IMPORT_CHANNELS, true},
+    {"Menu_Edit_Undo", ID_EDIT_UNDO, true},
+    {"Menu_Edit_Redo", ID_EDIT_REDO, true},
+    {"Menu_Edit_Cut", ID_EDIT_CUT, true},
+    {"Menu_Edit_Copy", ID_EDIT_COPY, true},
+    {"Menu_Edit_Paste", ID_EDIT_PASTE, true},
+    {"Menu_Edit_Delete", ID_EDIT_CLEAR, true},
+    {"Menu_Edit_Select_All", ID_EDIT_SELECT_ALL, true},
+    {"Menu_File_OpenBackup", ID_FILE_OPEN_BACKUP, true},
+    {"Menu_Setting_Backup", ID_SETTING_BACKUP, true},
+    {"Menu_Setting_Verify", ID_SETTING_VERIFY, true},
 };
 
-// Items added beyond the original menu: a language file without their keys shows English.
-constexpr MenuKey kAddedCommands[] = {
-    {"Menu_File_OpenBackup", ID_FILE_OPEN_BACKUP},
-    {"Menu_Setting_Backup", ID_SETTING_BACKUP},
-    {"Menu_Setting_Verify", ID_SETTING_VERIFY},
-};
+std::string MenuText(const char* key, bool added) {
+    return added ? LangStringOrEnglish(key) : LangString(key);
+}
 
 }  // namespace
 
@@ -63,11 +79,11 @@ void TranslateMenu() {
     CMenu* menu = frame ? frame->GetMenu() : nullptr;
     if (!menu) return;
     for (UINT pos = 0; pos < std::size(kTopLevel); ++pos)
-        menu->ModifyMenu(pos, MF_BYPOSITION | MF_STRING | MF_POPUP, 0, LangString(kTopLevel[pos]));
+        menu->ModifyMenu(pos, MF_BYPOSITION | MF_STRING | MF_POPUP, 0,
+                         MenuText(kTopLevel[pos].key, kTopLevel[pos].added));
     for (const MenuKey& item : kCommands)
-        menu->ModifyMenu(item.id, MF_BYCOMMAND | MF_STRING, item.id, LangString(item.key));
-    for (const MenuKey& item : kAddedCommands)
-        menu->ModifyMenu(item.id, MF_BYCOMMAND | MF_STRING, item.id, LangStringOrEnglish(item.key));
+        menu->ModifyMenu(item.id, MF_BYCOMMAND | MF_STRING, item.id,
+                         MenuText(item.key, item.added));
     frame->DrawMenuBar();
 }
 

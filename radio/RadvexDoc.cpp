@@ -34,9 +34,13 @@ CRadvexDoc::CRadvexDoc() {
     std::memcpy(m_header, kSignature, kSignatureSize);
     std::fill(std::begin(m_image), std::end(m_image), 0xFF);
     SetDefaultTitle();
+    m_history.Reset(m_image, true);
 }
 
 void CRadvexDoc::ReloadFromImage() {
+    // A radio read replaced the image: its history starts here. A change of language reloads
+    // the same bytes and keeps the history.
+    if (!m_history.IsCurrent(m_image)) ResetUndoHistory();
     UpdateBandLimits();
     UpdateAllViews(nullptr, 0);
 }
@@ -61,8 +65,40 @@ bool CRadvexDoc::OnNewDocument() {
     }
     if (!CDocument::OnNewDocument()) return false;
     ApplyModel(2);
+    ResetUndoHistory();
     return true;
 }
+
+bool CRadvexDoc::OnOpenDocument(const std::string& path) {
+    const bool opened = CDocument::OnOpenDocument(path);
+    // A file that could not be opened leaves the document, and so its history, as it was.
+    if (opened || !m_history.IsCurrent(m_image)) ResetUndoHistory();
+    return opened;
+}
+
+bool CRadvexDoc::OnSaveDocument(const std::string& path) {
+    if (!CDocument::OnSaveDocument(path)) return false;
+    m_history.Record(m_image);
+    m_history.MarkSaved();
+    return true;
+}
+
+bool CRadvexDoc::RestoreState(const BYTE* state) {
+    if (!state) return false;
+    std::memcpy(m_image, state, kImageSize);
+    UpdateBandLimits();
+    SetModifiedFlag(!m_history.AtSavedState());
+    UpdateAllViews(nullptr, 0);
+    return true;
+}
+
+bool CRadvexDoc::Undo() {
+    // A change not yet recorded is a step of its own, so undo never loses it silently.
+    m_history.Record(m_image);
+    return RestoreState(m_history.Undo());
+}
+
+bool CRadvexDoc::Redo() { return RestoreState(m_history.Redo()); }
 
 void CRadvexDoc::Serialize(CArchive& archive) {
     if (archive.IsStoring()) {
@@ -241,5 +277,6 @@ void CRadvexDoc::ChangeBand(int index) {
     DeleteContents();
     ApplyModel(index);
     SetModifiedFlag(true);
+    RecordUndoStep();
     UpdateAllViews(nullptr, 0);
 }

@@ -14,6 +14,7 @@
 
 #include "platform/core/Document.h"
 #include "platform/core/WinTypes.h"
+#include "radio/UndoHistory.h"
 
 class CRadvexDoc : public CDocument {
 public:
@@ -45,6 +46,8 @@ public:
 
     void DeleteContents() override;
     bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
+    bool OnSaveDocument(const std::string& path) override;
     void Serialize(CArchive& archive) override;
     bool OnCmdMsg(UINT id) override;
 
@@ -135,7 +138,20 @@ public:
     // variant's band code and the factory defaults, modified, every view updated.
     void ChangeBand(int index);
 
+    // Undo and redo. Whoever changes the image records the change as one step afterwards;
+    // new, open and an image replaced from outside start a fresh history. Undo and Redo
+    // restore a state, update every view and leave the document modified unless the state is
+    // the saved one; false when there was nothing to undo or redo.
+    bool RecordUndoStep() { return m_history.Record(m_image); }
+    void ResetUndoHistory() { m_history.Reset(m_image, !IsModified()); }
+    bool CanUndo() const { return m_history.CanUndo(); }
+    bool CanRedo() const { return m_history.CanRedo(); }
+    bool Undo();
+    bool Redo();
+    const CUndoHistory& GetUndoHistory() const { return m_history; }
+
 private:
+    bool RestoreState(const BYTE* state);
     BYTE* Record(int n) { return n >= 1 && n <= kChannels ? m_image + 16 * n : nullptr; }
     const BYTE* Record(int n) const {
         return n >= 1 && n <= kChannels ? m_image + 16 * n : nullptr;
@@ -157,4 +173,5 @@ private:
     BYTE m_image[kImageSize];
     bool m_lastLoadRejected = false;
     std::size_t m_lastLoadBytes = 0;
+    CUndoHistory m_history;
 };

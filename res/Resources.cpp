@@ -14,6 +14,9 @@ const std::vector<MenuItemTemplate>& MainMenu() {
              {"保存(&S)\tCtrl+S", ID_FILE_SAVE},
              {"另存为(&A)...", ID_FILE_SAVE_AS},
              {},
+             {"导出信道(&E)...", ID_FILE_EXPORT_CHANNELS},
+             {"导入信道(&I)...", ID_FILE_IMPORT_CHANNELS},
+             {},
              {"打印(&P)...\tCtrl+P", ID_FILE_PRINT},
              {"打印预览(&V)", ID_FILE_PRINT_PREVIEW},
              {"打印设置(&R)...", ID_FILE_PRINT_SETUP},
@@ -21,6 +24,18 @@ const std::vector<MenuItemTemplate>& MainMenu() {
              {"最近文件", ID_FILE_MRU_FILE1, MF_GRAYED},
              {},
              {"退出(&X)", ID_APP_EXIT},
+         }},
+        {"编辑(&E)", 0, 0,
+         {
+             {"撤销(&U)\tCtrl+Z", ID_EDIT_UNDO},
+             {"重做(&R)\tCtrl+Y", ID_EDIT_REDO},
+             {},
+             {"剪切(&T)\tCtrl+X", ID_EDIT_CUT},
+             {"复制(&C)\tCtrl+Ins", ID_EDIT_COPY},
+             {"粘贴(&P)\tCtrl+V", ID_EDIT_PASTE},
+             {"删除(&D)\tDel", ID_EDIT_CLEAR},
+             {},
+             {"全选(&A)\tCtrl+A", ID_EDIT_SELECT_ALL},
          }},
         {"编程(&P)", 0, 0,
          {
@@ -47,7 +62,8 @@ const std::vector<MenuItemTemplate>& MainMenu() {
 const ToolbarTemplate& MainToolbar() {
     static const ToolbarTemplate toolbar{
         16, 15, ":/res/toolbar.png",
-        {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA, 0,
+        {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_UNDO, ID_EDIT_REDO, 0,
+         ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA, 0,
          ID_FILE_PRINT, 0, ID_HELP_HELP}};
     return toolbar;
 }
@@ -73,6 +89,11 @@ const std::vector<AccelEntry>& MainAccelerators() {
         {FVIRTKEY | FCONTROL, 'W', ID_PROGRAM_WRITEDATA},
         {FVIRTKEY | FCONTROL, 'X', ID_EDIT_CUT},
         {FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO},
+        // Radvex's own: with a text box focused they act on its text, otherwise on channels.
+        {FVIRTKEY | FCONTROL, 'Y', ID_EDIT_REDO},
+        {FVIRTKEY | FCONTROL | FSHIFT, 'Z', ID_EDIT_REDO},
+        {FVIRTKEY | FCONTROL, 'A', ID_EDIT_SELECT_ALL},
+        {FVIRTKEY, kVkDelete, ID_EDIT_CLEAR},
     };
     return table;
 }

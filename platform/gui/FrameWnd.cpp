@@ -357,6 +357,9 @@ bool CFrameWnd::RouteCommand(UINT id) {
             case ID_EDIT_CUT: if (!edit->isReadOnly()) edit->cut(); return true;
             case ID_EDIT_PASTE: if (!edit->isReadOnly()) edit->paste(); return true;
             case ID_EDIT_UNDO: if (!edit->isReadOnly()) edit->undo(); return true;
+            case ID_EDIT_REDO: if (!edit->isReadOnly()) edit->redo(); return true;
+            case ID_EDIT_SELECT_ALL: edit->selectAll(); return true;
+            case ID_EDIT_CLEAR: if (!edit->isReadOnly()) edit->del(); return true;
             default: break;
         }
     }

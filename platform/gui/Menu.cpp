@@ -97,6 +97,17 @@ bool CMenu::LoadMenu(const std::vector<MenuItemTemplate>& items, QWidget* window
     return true;
 }
 
+void CMenu::SetInitPopupHandler(std::function<void()> handler) {
+    for (const auto& sub : impl_->subMenus) {
+        if (QMenu* m = sub->impl_->menu) {
+            QObject::connect(m, &QMenu::aboutToShow, m, [handler] {
+                if (handler) handler();
+            });
+        }
+        sub->SetInitPopupHandler(handler);
+    }
+}
+
 int CMenu::GetMenuItemCount() const { return int(impl_->Actions().size()); }
 
 UINT CMenu::GetMenuItemID(int position) const {

@@ -54,6 +54,10 @@ public:
     // Shows or clears a check mark (MF_CHECKED) on a command item; returns the previous state.
     UINT CheckMenuItem(UINT item, UINT flags);
 
+    // Called before any drop-down menu of this menu opens, so items can be greyed or enabled
+    // to match what their commands can do at that moment.
+    void SetInitPopupHandler(std::function<void()> handler);
+
     QMenuBar* Bar() const;  // platform use only
 
 private:

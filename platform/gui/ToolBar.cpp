@@ -129,3 +129,17 @@ std::string CToolBar::GetToolTipText(UINT id) const {
     const wchar_t* text = request.lpszText ? request.lpszText : request.szText;
     return QString::fromWCharArray(text).toStdString();
 }
+
+bool CToolBar::EnableButton(UINT id, bool enable) {
+    auto* bar = qobject_cast<QToolBar*>(Widget());
+    const int index = CommandToIndex(id);
+    if (!bar || index < 0) return false;
+    bar->actions()[index]->setEnabled(enable);
+    return true;
+}
+
+bool CToolBar::IsButtonEnabled(UINT id) const {
+    auto* bar = qobject_cast<QToolBar*>(Widget());
+    const int index = CommandToIndex(id);
+    return bar && index >= 0 && bar->actions()[index]->isEnabled();
+}

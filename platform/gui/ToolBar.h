@@ -18,6 +18,9 @@ public:
     int CommandToIndex(UINT id) const; // -1 when there is no such button
     // The text the button's tooltip shows, as the frame answers the request for it.
     std::string GetToolTipText(UINT id) const;
+    // Greys or enables a button; false when there is no such button.
+    bool EnableButton(UINT id, bool enable);
+    bool IsButtonEnabled(UINT id) const;
     QWidget* ButtonWidget(UINT id) const;  // platform use only
 
 private:

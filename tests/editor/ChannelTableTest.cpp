@@ -20,7 +20,9 @@ TEST_F(ChannelTable, NewDocumentShowsEmptyChannelsWithOnlyTheReceiveColumnActive
     for (int c = 0; c < 11; ++c) EXPECT_EQ(grid.GetColumnWidth(c), widths[c]) << c;
     EXPECT_FALSE(grid.IsRowResizeEnabled());
     EXPECT_FALSE(grid.IsColumnResizeEnabled());
-    EXPECT_FALSE(grid.m_bEnableSelection);
+    // Selection only of whole channels, for the edit commands; nothing is selected at first.
+    EXPECT_TRUE(grid.m_bEnableSelection && grid.m_bRowSelection);
+    EXPECT_EQ(grid.GetSelectedCount(), 0);
 
     for (int c = 0; c < 11; ++c) EXPECT_EQ(Cell(0, c), LangChText(c)) << c;
     EXPECT_EQ(Cell(0, 1), "RX Freq");

@@ -1,6 +1,7 @@
 // The main frame: toolbar tooltips from the language file, the port pane, the caption, help,
 // the port closed with the window, the menu and toolbar layout, and the About box.
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QApplication>
 #include <QAction>
 #include <QHelpEvent>
@@ -22,6 +23,8 @@
 #include <cstring>
 
 #include "app/AppPaths.h"
+#include "editor/RadvexView.h"
+#include "radio/RadvexDoc.h"
 #include "frame/AboutDlg.h"
 #include "platform/gui/KeyboardLeds.h"
 #include "support/AppRun.h"
@@ -175,16 +178,18 @@ TEST(MainFrame, MenuHoldsTheCommandsInOrder) {
     ASSERT_TRUE(run.Start());
     CMenu* menu = run.frame()->GetMenu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->GetMenuItemCount(), 4);
+    ASSERT_EQ(menu->GetMenuItemCount(), 5);
     const std::vector<std::vector<UINT>> expected = {
         {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_OPEN_BACKUP, ID_FILE_SAVE, ID_FILE_SAVE_AS, 0,
-         ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0, ID_FILE_MRU_FILE1, 0,
-         ID_APP_EXIT},
+         ID_FILE_EXPORT_CHANNELS, ID_FILE_IMPORT_CHANNELS, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
+         ID_FILE_PRINT_SETUP, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT},
+        {ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, 0,
+         ID_EDIT_SELECT_ALL},
         {ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA},
         {ID_SETTING_PORT, ID_SETTING_LANGUAGE, 0, ID_SETTING_BACKUP, ID_SETTING_VERIFY},
         {ID_HELP_HELP, ID_APP_ABOUT},
     };
-    for (int pos = 0; pos < 4; ++pos) {
+    for (int pos = 0; pos < 5; ++pos) {
         CMenu* sub = menu->GetSubMenu(pos);
         ASSERT_NE(sub, nullptr);
         std::vector<UINT> ids;
@@ -198,7 +203,7 @@ TEST(MainFrame, ToolbarHasSevenButtonsOfSixteenByFifteen) {
     ASSERT_TRUE(run.Start());
     CToolBar& bar = run.frame()->m_wndToolBar;
     const std::vector<UINT> expected = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0,
-                                        ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA, 0,
+                                        ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_PROGRAM_READDATA, ID_PROGRAM_WRITEDATA, 0,
                                         ID_FILE_PRINT, 0, ID_HELP_HELP};
     std::vector<UINT> ids;
     for (int i = 0; i < bar.GetCount(); ++i) ids.push_back(bar.GetItemID(i));
@@ -387,3 +392,82 @@ TEST(StatusBar, NumLockPaneFollowsTheDisplayServer) {
     ASSERT_EQ(std::system(("DISPLAY=" + name + " xdotool key Num_Lock").c_str()), 0);
     EXPECT_EQ(std::system(("RADVEX_EXPECT_NUM= " + probe + " >/dev/null").c_str()), 0) << "off";
 }
+
+namespace {
+
+// The channel table of the running program, with the focus in the grid or in its editor.
+class EditKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(run.Start());
+        view = dynamic_cast<CRadvexView*>(run.frame()->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        QApplication::setActiveWindow(run.window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(run.window()));
+    }
+    void Click(int row, int col) {
+        CRect rect;
+        ASSERT_TRUE(view->m_Grid.CellRect(row, col, &rect));
+        QTest::mouseClick(view->m_Grid.Widget(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+        QApplication::processEvents();
+    }
+    bool CtrlCOpensThePortDialog() {
+        bool portDialog = false;
+        ModalAnswer answer([&](QWidget* w) {
+            auto* dlg = apprun::DialogOf(w);
+            portDialog = dlg && dlg->GetTemplateId() == IDD_PORT;
+            apprun::Cancel(w);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        return answer.seen() && portDialog;
+    }
+
+    CRadvexDoc* Doc() const {
+        return static_cast<CRadvexDoc*>(run.frame()->GetActiveDocument());
+    }
+
+    AppRun run;
+    CRadvexView* view = nullptr;
+};
+
+TEST_F(EditKeys, CtrlCStillOpensThePortDialogFromTheGridAndFromAnInPlaceEditor) {
+    QApplication::clipboard()->setText("before");
+    Click(2, 0);  // a channel number: the grid has the focus and row 2 is selected
+    ASSERT_EQ(QApplication::focusWidget(), view->m_Grid.Widget());
+    EXPECT_TRUE(CtrlCOpensThePortDialog());
+    QApplication::setActiveWindow(run.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(run.window()));
+    Click(3, 1);  // the frequency editor
+    ASSERT_EQ(QApplication::focusWidget(), view->m_edFreq.Widget());
+    EXPECT_TRUE(CtrlCOpensThePortDialog());
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "before");
+}
+
+TEST_F(EditKeys, EditItemsAndButtonsAreGreyedWhenTheyCannotAct) {
+    CMenu* menu = run.frame()->GetMenu();
+    auto enabled = [&](UINT id) { return menu->GetMenuState(id, MF_BYCOMMAND) == MF_ENABLED; };
+    view->m_Grid.SetFocus();
+    QApplication::processEvents();
+    run.frame()->UpdateEditCommands(true);
+    EXPECT_FALSE(enabled(ID_EDIT_UNDO));
+    EXPECT_FALSE(enabled(ID_EDIT_REDO));
+    EXPECT_FALSE(enabled(ID_EDIT_COPY));  // no current cell, no selection
+    EXPECT_TRUE(enabled(ID_EDIT_SELECT_ALL));
+    EXPECT_FALSE(run.frame()->m_wndToolBar.IsButtonEnabled(ID_EDIT_UNDO));
+
+    Doc()->SetFreqText(1, true, "446.1");
+    Doc()->SetModifiedFlag(true);
+    Doc()->RecordUndoStep();
+    Click(1, 0);
+    run.frame()->UpdateEditCommands(true);
+    EXPECT_TRUE(enabled(ID_EDIT_UNDO));
+    EXPECT_TRUE(enabled(ID_EDIT_COPY));
+    EXPECT_TRUE(run.frame()->m_wndToolBar.IsButtonEnabled(ID_EDIT_UNDO));
+    run.frame()->RouteCommand(ID_EDIT_UNDO);
+    run.frame()->UpdateEditCommands(false);
+    EXPECT_FALSE(run.frame()->m_wndToolBar.IsButtonEnabled(ID_EDIT_UNDO));
+    EXPECT_TRUE(run.frame()->m_wndToolBar.IsButtonEnabled(ID_EDIT_REDO));
+}
+
+}  // namespace

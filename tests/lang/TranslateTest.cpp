@@ -78,10 +78,10 @@ TEST(TranslateMenu, AMissingKeyMakesOnlyThatItemNotFound) {
     EXPECT_EQ(menu->GetMenuString(ID_FILE_SAVE, MF_BYCOMMAND), "&Save");
     EXPECT_EQ(menu->GetMenuString(ID_FILE_NEW, MF_BYCOMMAND), "&New\tCtrl+N");
     EXPECT_EQ(menu->GetMenuString(0, MF_BYPOSITION), "&File");
-    EXPECT_EQ(menu->GetMenuString(3, MF_BYPOSITION), "&Help");
+    EXPECT_EQ(menu->GetMenuString(4, MF_BYPOSITION), "&Help");
     // The drop-down menus stay attached; the recent-file placeholder keeps its own text.
     ASSERT_NE(menu->GetSubMenu(0), nullptr);
-    EXPECT_EQ(menu->GetSubMenu(0)->GetMenuItemCount(), 13);
+    EXPECT_EQ(menu->GetSubMenu(0)->GetMenuItemCount(), 16);
     EXPECT_EQ(menu->GetMenuString(ID_FILE_MRU_FILE1, MF_BYCOMMAND), "最近文件");
 }
 
@@ -96,5 +96,5 @@ TEST(TranslateMenu, LeavesTheRecentFilesAlone) {
     ASSERT_NE(before.find("kept.qmd"), std::string::npos);
     TranslateMenu();
     EXPECT_EQ(menu->GetMenuString(ID_FILE_MRU_FILE1, MF_BYCOMMAND), before);
-    EXPECT_EQ(menu->GetSubMenu(0)->GetMenuItemCount(), 13);
+    EXPECT_EQ(menu->GetSubMenu(0)->GetMenuItemCount(), 16);
 }

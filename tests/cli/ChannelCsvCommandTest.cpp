@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/AppState.h"
+#include "radio/ChannelTable.h"
+#include "radio/RadvexDoc.h"
+#include "support/FakeDesktop.h"
+#include "support/ProgramFolder.h"
+
+namespace {
+
+const std::string kHeader =
+    "Channel,RX Freq,RX CTC/DCS,TX Freq,TX CTC/DCS,Scan Add,W/N,Power,Busy Lock,Scrambler,"
+    "Compander\n";
+
+struct CliRun {
+    int exitCode = -1;
+    std::string err;
+};
+
+class ChannelCsvCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string built = std::string(RADVEX_BIN_DIR) + "/radvex-cli";
+        ASSERT_TRUE(std::filesystem::exists(built)) << built;
+        std::filesystem::copy_file(built, folder.File("radvex-cli"));
+        SkipClearFlag() = true;
+        ASSERT_TRUE(doc.OnNewDocument());
+    }
+
+    CliRun Run(const std::vector<std::string>& args) {
+        std::string command = "'" + folder.File("radvex-cli") + "'";
+        for (const auto& a : args) command += " '" + a + "'";
+        command += " >/dev/null 2>'" + folder.File("err.txt") + "'";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                ProgramFolder::Read(folder.File("err.txt"))};
+    }
+
+    std::string Save(const std::string& name) {
+        const std::string path = folder.File(name);
+        EXPECT_TRUE(doc.OnSaveDocument(path));
+        return path;
+    }
+
+    ProgramFolder folder;
+    FakeDesktop desktop;
+    CRadvexDoc doc;
+};
+
+TEST_F(ChannelCsvCommandTest, ExportThenImportIntoAnotherFileGivesTheSameFile) {
+    doc.SetFreqText(1, true, "446.00625");
+    doc.SetFreqText(1, false, "446.00625");
+    doc.SetToneText(1, true, "D754I");
+    doc.SetFreqText(9, true, "470");
+    doc.SetNarrow(9, 1);
+    const std::string source = Save("source.qmd");
+    const std::string target = [&] {
+        CRadvexDoc other;
+        SkipClearFlag() = true;
+        other.OnNewDocument();
+        EXPECT_TRUE(other.OnSaveDocument(folder.File("target.qmd")));
+        return folder.File("target.qmd");
+    }();
+
+    const CliRun exported = Run({"export", source, folder.File("plan.csv")});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    std::vector<int> all;
+    for (int n = 1; n <= 16; ++n) all.push_back(n);
+    EXPECT_EQ(ProgramFolder::Read(folder.File("plan.csv")),
+              WriteChannelTable(doc, all, kCsvSeparator));
+
+    const CliRun imported = Run({"import", folder.File("plan.csv"), target});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(imported.err, "");
+    EXPECT_EQ(ProgramFolder::Read(target), ProgramFolder::Read(source));
+}
+
+TEST_F(ChannelCsvCommandTest, AFaultyFileIsRefusedWithEveryErrorAndTheDataFileStaysAsItWas) {
+    const std::string data = Save("radio.qmd");
+    const std::string before = ProgramFolder::Read(data);
+    folder.Write("bad.csv", kHeader + "1,446.1,,446.1,,Yes,Wide,High,No,No,No\n" +
+                                "2,500,,446.1,,Yes,Wide,High,No,No,No\n" +
+                                "2,446.1,67.3,446.1,,Yes,Wide,High,No,No,No\n");
+    const CliRun run = Run({"import", folder.File("bad.csv"), data});
+    EXPECT_EQ(run.exitCode, 65);
+    EXPECT_NE(run.err.find("Line 3, column 2 (RX Freq): 500 is outside the band 400.00000 - "
+                           "480.00000 MHz"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("Line 4, column 1 (Channel)"), std::string::npos) << run.err;
+    EXPECT_EQ(ProgramFolder::Read(data), before);
+}
+
+TEST_F(ChannelCsvCommandTest, TheBandOptionChecksAgainstThatBand) {
+    const std::string data = Save("radio.qmd");
+    folder.Write("vhf.csv", kHeader + "1,145.5,,145.5,,Yes,Wide,High,No,No,No\n");
+    EXPECT_EQ(Run({"import", folder.File("vhf.csv"), data}).exitCode, 65);
+    const CliRun run = Run({"import", folder.File("vhf.csv"), data, "--band", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    CRadvexDoc loaded;
+    ASSERT_TRUE(loaded.OnOpenDocument(data));
+    EXPECT_EQ(loaded.GetFreqText(1, true), "145.50000");
+}
+
+TEST_F(ChannelCsvCommandTest, SnappedValuesAreWarningsAndUsageErrorsExit64) {
+    const std::string data = Save("radio.qmd");
+    folder.Write("snap.csv", kHeader + "1,446.00937,,446.00937,,Yes,Wide,High,No,No,No\n");
+    const CliRun run = Run({"import", folder.File("snap.csv"), data});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.err.find("446.00937 is stored as 446.01000"), std::string::npos) << run.err;
+
+    EXPECT_EQ(Run({"import", folder.File("snap.csv")}).exitCode, 64);
+    EXPECT_EQ(Run({"import", folder.File("snap.csv"), data, "--band", "x"}).exitCode, 64);
+    EXPECT_EQ(Run({"export", data}).exitCode, 64);
+    EXPECT_EQ(Run({"import", folder.File("missing.csv"), data}).exitCode, 66);
+}
+
+}  // namespace
