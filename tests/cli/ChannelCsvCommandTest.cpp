@@ -9,6 +9,7 @@
 #include "app/AppState.h"
 #include "radio/ChannelTable.h"
 #include "radio/RadvexDoc.h"
+#include "support/CliFolder.h"
 #include "support/FakeDesktop.h"
 #include "support/ProgramFolder.h"
 
@@ -18,40 +19,7 @@ const std::string kHeader =
     "Channel,RX Freq,RX CTC/DCS,TX Freq,TX CTC/DCS,Scan Add,W/N,Power,Busy Lock,Scrambler,"
     "Compander\n";
 
-struct CliRun {
-    int exitCode = -1;
-    std::string err;
-};
-
-class ChannelCsvCommandTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::string built = std::string(RADVEX_BIN_DIR) + "/radvex-cli";
-        ASSERT_TRUE(std::filesystem::exists(built)) << built;
-        std::filesystem::copy_file(built, folder.File("radvex-cli"));
-        SkipClearFlag() = true;
-        ASSERT_TRUE(doc.OnNewDocument());
-    }
-
-    CliRun Run(const std::vector<std::string>& args) {
-        std::string command = "'" + folder.File("radvex-cli") + "'";
-        for (const auto& a : args) command += " '" + a + "'";
-        command += " >/dev/null 2>'" + folder.File("err.txt") + "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                ProgramFolder::Read(folder.File("err.txt"))};
-    }
-
-    std::string Save(const std::string& name) {
-        const std::string path = folder.File(name);
-        EXPECT_TRUE(doc.OnSaveDocument(path));
-        return path;
-    }
-
-    ProgramFolder folder;
-    FakeDesktop desktop;
-    CRadvexDoc doc;
-};
+using ChannelCsvCommandTest = CliFolderTest;
 
 TEST_F(ChannelCsvCommandTest, ExportThenImportIntoAnotherFileGivesTheSameFile) {
     doc.SetFreqText(1, true, "446.00625");

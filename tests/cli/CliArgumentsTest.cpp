@@ -9,55 +9,21 @@
 
 #include "app/AppState.h"
 #include "radio/RadvexDoc.h"
+#include "support/CliFolder.h"
 #include "support/FakeDesktop.h"
 #include "support/ProgramFolder.h"
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// radvex-cli copied into a test program folder, run through the shell so a test can hand it
-// pipes the way a user's shell does.
-class CliArgumentsTest : public ::testing::Test {
+// radvex-cli in a test program folder, with one saved data file.
+class CliArgumentsTest : public CliFolderTest {
 protected:
     void SetUp() override {
-        const std::string built = std::string(RADVEX_BIN_DIR) + "/radvex-cli";
-        ASSERT_TRUE(std::filesystem::exists(built)) << built;
-        std::filesystem::copy_file(built, folder.File("radvex-cli"));
-        SkipClearFlag() = true;
-        ASSERT_TRUE(doc.OnNewDocument());
+        CliFolderTest::SetUp();
         doc.SetFreqText(1, true, "446.1");
-        dataFile = folder.File("radio.qmd");
-        ASSERT_TRUE(doc.DoSave(dataFile));
+        dataFile = Save("radio.qmd");
     }
 
-    // Each argument quoted; prefix runs before the program in the same shell (a cd).
-    CliRun Run(const std::vector<std::string>& args, const std::string& prefix = {}) {
-        std::string line;
-        for (const auto& a : args) line += " '" + a + "'";
-        return RunLine(line, prefix);
-    }
-
-    // line follows the program name as bash reads it, so it may hold <(...).
-    CliRun RunLine(const std::string& line, const std::string& prefix = {}) {
-        const std::string command = prefix + "'" + folder.File("radvex-cli") + "'" + line +
-                                    " >'" + folder.File("out.txt") + "' 2>'" +
-                                    folder.File("err.txt") + "'";
-        const int status = std::system(("bash -c \"" + command + "\"").c_str());
-        CliRun run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ProgramFolder::Read(folder.File("out.txt"));
-        run.err = ProgramFolder::Read(folder.File("err.txt"));
-        return run;
-    }
-
-    ProgramFolder folder;
-    FakeDesktop desktop;
-    CRadvexDoc doc;
     std::string dataFile;
 };
 

@@ -12,6 +12,7 @@
 #include "app/AppState.h"
 #include "link/BackupStore.h"
 #include "radio/RadvexDoc.h"
+#include "support/CliFolder.h"
 #include "support/FakeDesktop.h"
 #include "support/ProgramFolder.h"
 
@@ -19,51 +20,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-class CompareCommandTest : public ::testing::Test {
+// The real language files beside the program, so its texts are those a user reads.
+class CompareCommandTest : public CliFolderTest {
 protected:
     void SetUp() override {
-        const std::string built = std::string(RADVEX_BIN_DIR) + "/radvex-cli";
-        ASSERT_TRUE(fs::exists(built)) << built;
-        fs::copy_file(built, folder.File("radvex-cli"));
+        CliFolderTest::SetUp();
         for (const char* lang : {"english.lang", "chinese.lang"})
             fs::copy_file(std::string(RADVEX_SOURCE_DIR) + "/data/" + lang, folder.File(lang),
                           fs::copy_options::overwrite_existing);
-        SkipClearFlag() = true;
-        ASSERT_TRUE(doc.OnNewDocument());
     }
 
     void UseLanguage(const std::string& language) {
         folder.Write("setting.ini",
                      "[setup]\nlanguage=" + language + "\n[ModelInfo]\n" + testdata::kFourModels);
     }
-
-    CliRun Cli(const std::vector<std::string>& args) {
-        std::string command = "'" + folder.File("radvex-cli") + "'";
-        for (const auto& a : args) command += " '" + a + "'";
-        command += " >'" + folder.File("out.txt") + "' 2>'" + folder.File("err.txt") + "'";
-        const int status = std::system(command.c_str());
-        CliRun run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ProgramFolder::Read(folder.File("out.txt"));
-        run.err = ProgramFolder::Read(folder.File("err.txt"));
-        return run;
-    }
-
-    std::string Save(const std::string& name) {
-        const std::string path = folder.File(name);
-        EXPECT_TRUE(doc.OnSaveDocument(path));
-        return path;
-    }
-
-    ProgramFolder folder;
-    FakeDesktop desktop;
-    CRadvexDoc doc;
 };
 
 TEST_F(CompareCommandTest, DiffNamesEachChangedItemAsTheFormDoes) {
@@ -100,7 +70,7 @@ TEST_F(CompareCommandTest, DiffNamesEachChangedItemAsTheFormDoes) {
         for (const auto& [language, expected] :
              {std::pair<std::string, std::string>{"english", c.english}, {"chinese", c.chinese}}) {
             UseLanguage(language);
-            const CliRun run = Cli({"diff", base, changed});
+            const CliRun run = Run({"diff", base, changed});
             EXPECT_EQ(run.exitCode, expected.empty() ? 0 : 4) << run.err;
             EXPECT_EQ(run.out, expected) << language;
         }
@@ -122,7 +92,7 @@ TEST_F(CompareCommandTest, DiffRefusesWhatIsNotTwoDataFiles) {
         {{"diff", bad, good}, 65},
     };
     for (const auto& c : cases) {
-        const CliRun run = Cli(c.args);
+        const CliRun run = Run(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args.size() << "\n" << run.err;
         EXPECT_EQ(run.out, "");
     }
@@ -142,16 +112,16 @@ TEST_F(CompareCommandTest, BackupsAreListedNewestFirstWithBandAndChannels) {
     ASSERT_EQ(SaveBackup(backups, doc.GetImage(), std::mktime(&t), path), 0);
     folder.Write("backups/not-a-backup.qmd", "x");
 
-    const CliRun run = Cli({"backups", "--backup-dir", backups});
+    const CliRun run = Run({"backups", "--backup-dir", backups});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, backups + "/2026-12-13_10-00-00.qmd  136-174 MHz  2 channels in use\n" +
                            backups + "/2026-12-13_09-00-00.qmd  400-480 MHz  0 channels in use\n");
 
-    const CliRun none = Cli({"backups", "--backup-dir", folder.File("no-such-folder")});
+    const CliRun none = Run({"backups", "--backup-dir", folder.File("no-such-folder")});
     EXPECT_EQ(none.exitCode, 0);
     EXPECT_EQ(none.out, "");
     EXPECT_NE(none.err.find("No backups in"), std::string::npos) << none.err;
-    EXPECT_EQ(Cli({"backups", "--frobnicate"}).exitCode, 64);
+    EXPECT_EQ(Run({"backups", "--frobnicate"}).exitCode, 64);
 }
 
 }  // namespace

@@ -9,45 +9,19 @@
 
 #include "app/AppState.h"
 #include "radio/RadvexDoc.h"
+#include "support/CliFolder.h"
 #include "support/FakeDesktop.h"
 #include "support/ProgramFolder.h"
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 // radvex-cli copied into a test program folder, so it reads that folder's setting.ini and
 // language file.
-class ShowCommandTest : public ::testing::Test {
+class ShowCommandTest : public CliFolderTest {
 protected:
-    void SetUp() override {
-        const std::string built = std::string(RADVEX_BIN_DIR) + "/radvex-cli";
-        ASSERT_TRUE(std::filesystem::exists(built)) << built;
-        std::filesystem::copy_file(built, folder.File("radvex-cli"));
-        SkipClearFlag() = true;
-        ASSERT_TRUE(doc.OnNewDocument());
-    }
-
-    CliRun Show(const std::vector<std::string>& args) {
-        std::string command = "'" + folder.File("radvex-cli") + "' show";
-        for (const auto& a : args) command += " '" + a + "'";
-        command += " >'" + folder.File("out.txt") + "' 2>'" + folder.File("err.txt") + "'";
-        const int status = std::system(command.c_str());
-        CliRun run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ProgramFolder::Read(folder.File("out.txt"));
-        run.err = ProgramFolder::Read(folder.File("err.txt"));
-        return run;
-    }
-
-    std::string Save(const std::string& name) {
-        const std::string path = folder.File(name);
-        EXPECT_TRUE(doc.DoSave(path));
-        return path;
+    CliRun Show(std::vector<std::string> args) {
+        args.insert(args.begin(), "show");
+        return Run(args);
     }
 
     static std::vector<std::string> Lines(const std::string& text) {
@@ -63,10 +37,6 @@ protected:
         for (std::string w; in >> w;) words.push_back(w);
         return words;
     }
-
-    ProgramFolder folder;
-    FakeDesktop desktop;
-    CRadvexDoc doc;
 };
 
 TEST_F(ShowCommandTest, NewDocumentShowsItsBandTheDefaultsAndNoChannel) {
