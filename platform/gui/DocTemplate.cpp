@@ -57,9 +57,13 @@ void CSingleDocTemplate::CloseAll() {
 
 CDocument* CSingleDocTemplate::OpenDocumentFile(const std::string& path, bool makeVisible) {
     bool created = false;
+    m_lastOpenDeclined = false;
     if (m_document) {
         // One document only: the current one must be let go first.
-        if (!m_document->SaveModified()) return nullptr;
+        if (!m_document->SaveModified()) {
+            m_lastOpenDeclined = true;
+            return nullptr;
+        }
     } else {
         m_document = CreateNewDocument();
         if (!m_document) return nullptr;

@@ -30,6 +30,10 @@ public:
     // cancelled or the step failed (failures have been reported).
     virtual CDocument* OpenDocumentFile(const std::string& path, bool makeVisible = true) = 0;
 
+    // Whether the last OpenDocumentFile returned null because the user kept the current
+    // document (cancelled its save-changes question), not because the step failed.
+    bool LastOpenDeclined() const { return m_lastOpenDeclined; }
+
 protected:
     friend class CFrameWnd;
     std::unique_ptr<CDocument> CreateNewDocument();
@@ -40,6 +44,7 @@ protected:
     DocumentFactory m_makeDocument;
     FrameFactory m_makeFrame;
     ViewFactory m_makeView;
+    bool m_lastOpenDeclined = false;
 };
 
 class CSingleDocTemplate : public CDocTemplate {

@@ -102,8 +102,10 @@ void CWinApp::OnOpenRecentFile(UINT id) {
     const std::size_t index = id - ID_FILE_MRU_FILE1;
     if (index >= m_recentFiles->GetCount()) return;
     const std::string path = (*m_recentFiles)[index];
-    // An entry that no longer opens leaves the list.
-    if (!OpenDocumentFile(path)) {
+    // An entry that no longer opens leaves the list; one the user only declined to switch to
+    // (cancelling the save-changes question) stays.
+    const CDocTemplate* t = GetFirstDocTemplate();
+    if (!OpenDocumentFile(path) && !(t && t->LastOpenDeclined())) {
         m_recentFiles->Remove(index);
         UpdateRecentFileMenu();
     }

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "editor/RadvexView.h"
+#include "platform/gui/RecentFileList.h"
 #include "radio/RadvexDoc.h"
 #include "res/Resource.h"
 #include "support/AppRun.h"
@@ -175,6 +176,10 @@ const CloseRoute kCloseRoutes[] = {
 
 TEST_P(CloseRoutes, AskTheSaveChangesQuestionForATypedFrequency) {
     run.app()->AddToRecentFileList(path);
+    const CRecentFileList* recent = run.app()->GetRecentFileList();
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(recent->GetCount(), 1u);
+    const std::string listed = (*recent)[0];
     TypeWithoutEnter("435.125");
     run.desktop().answers = {IDCANCEL};
     GetParam().take(*this);
@@ -184,6 +189,9 @@ TEST_P(CloseRoutes, AskTheSaveChangesQuestionForATypedFrequency) {
     ASSERT_NE(run.app()->m_pMainWnd, nullptr);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetFreqText(1, true), "435.12500");
+    // Declining to switch files is no reason to forget one.
+    ASSERT_EQ(recent->GetCount(), 1u);
+    EXPECT_EQ((*recent)[0], listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frame, CloseRoutes, ::testing::ValuesIn(kCloseRoutes),
