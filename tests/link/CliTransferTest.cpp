@@ -447,8 +447,9 @@ TEST_F(CliTransferTest, ReadIntoAFifoAndWriteFromAPipe) {
     ::close(fds[1]);
     const std::vector<std::uint8_t> blank(kRadioArea, 0xFF);
     RadioSim& target = StartRadio(blank);
-    const CliResult write =
-        Cli({"write", "--device", target.DevicePath(), "/dev/fd/" + std::to_string(fds[0])});
+    // The plain write: what is checked here is the data file that came through a pipe.
+    const CliResult write = Cli({"write", "--no-backup", "--no-verify", "--device",
+                                 target.DevicePath(), "/dev/fd/" + std::to_string(fds[0])});
     ::close(fds[0]);
     ASSERT_EQ(write.exitCode, 0) << write.errors;
     EXPECT_EQ(target.Memory(), original);
