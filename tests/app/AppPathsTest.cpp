@@ -12,6 +12,7 @@
 #include "lang/LangString.h"
 #include "platform/core/Profile.h"
 #include "platform/core/ProgramDir.h"
+#include "support/ScopedEnv.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -169,30 +170,6 @@ TEST_F(SetupPathsTest, LanguagePathCanBeChangedAfterStartUp) {
     EXPECT_EQ(GetLanguagePath(), dir_.File("chinese.lang"));
     EXPECT_EQ(GetSettingPath(), dir_.File("setting.ini"));
 }
-
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv {
-public:
-    void Set(const char* name, const char* value) {
-        const char* old = ::getenv(name);
-        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                ::unsetenv(it->first.c_str());
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 TEST(SetupPathsBuilt, TheBuiltProgramFolderIsCompleteAndHoldsNoTests) {
     // The build's program folder is what a user copies: the programs with their files, and

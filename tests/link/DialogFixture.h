@@ -39,6 +39,7 @@
 #include "sim/RadioSim.h"
 #include "support/FakeDesktop.h"
 #include "support/ProgramFolder.h"
+#include "support/ScopedEnv.h"
 #include "support/ScratchDir.h"
 
 namespace dlgtest {
@@ -166,11 +167,10 @@ public:
     // is the plain one, without the backup before it and the check after it.
     explicit App(const std::string& setupLines = "com=1\nsearchcom=0\nbackup=0\nverify=0\n") {
         WriteSettings(setupLines);
-        // Backups of a write go into this folder, never into the user's own.
-        const char* data = std::getenv("XDG_DATA_HOME");
-        hadData_ = data != nullptr;
-        if (data) oldData_ = data;
-        ::setenv("XDG_DATA_HOME", dir_.File("data").c_str(), 1);
+        // Backups of a write and the recent-file list go into this folder, never into the
+        // user's own.
+        env_.Set("XDG_DATA_HOME", dir_.File("data").c_str());
+        env_.Set("XDG_CONFIG_HOME", dir_.File("config").c_str());
         dir_.Write("english.lang", LanguageFile());
         std::filesystem::create_directory(dir_.File("sys-class-tty"));
         platform::SetTtyClassDirectory(dir_.File("sys-class-tty"));
@@ -181,8 +181,6 @@ public:
     }
     ~App() {
         app_.reset();
-        if (hadData_) ::setenv("XDG_DATA_HOME", oldData_.c_str(), 1);
-        else ::unsetenv("XDG_DATA_HOME");
         platform::SetTtyClassDirectory("");
         platform::SetProgramDirectoryOverride("");
     }
@@ -242,8 +240,7 @@ private:
     std::unique_ptr<CRadvexApp> app_;
     std::map<int, std::unique_ptr<RadioSim>> radios_;
     bool ok_ = false;
-    bool hadData_ = false;
-    std::string oldData_;
+    ScopedEnv env_;
 };
 
 // What a transfer dialog shows at one moment.
