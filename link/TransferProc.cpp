@@ -10,6 +10,7 @@
 #include "link/ComPort.h"
 #include "platform/core/PortMap.h"
 #include "platform/core/Profile.h"
+#include "platform/core/Tick.h"
 
 TransferInfo g_transferInfo;
 
@@ -354,6 +355,9 @@ UINT TransferProc(void* transferInfo) {
         info->status.store(XS_PORT_ERROR, std::memory_order_release);
         return 0;
     }
+    // The run's length is its pauses: a wake-up that comes late after each block adds up over
+    // the image. This thread does nothing but the transfer, so the setting stays with it.
+    platform::UseFineTimerSlack();
     TransferRun(*info).Run();
     return 0;
 }

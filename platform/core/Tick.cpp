@@ -1,5 +1,7 @@
 #include "platform/core/Tick.h"
 
+#include <sys/prctl.h>
+
 #include <chrono>
 #include <thread>
 
@@ -13,6 +15,12 @@ std::uint32_t GetTickCount() {
 
 void Sleep(std::uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+bool UseFineTimerSlack() {
+    // One nanosecond is the smallest slack an ordinary thread may ask for; 0 would mean the
+    // process default again.
+    return ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
 }
 
 }  // namespace platform

@@ -69,7 +69,7 @@ void UseDropDownList(CComboBox& box, int rows) {
 void UseCellDropDownList(CComboBox& box) {
     auto* combo = qobject_cast<QComboBox*>(box.Widget());
     if (!combo) return;
-    const QFont font = combo->font();
+    // A style leaves the box's font alone: setting it again would only make the box lay out
+    // every entry of its list anew, the longest lists of the window.
     combo->setStyle(Shared<CellListStyle>());
-    combo->setFont(font);
 }

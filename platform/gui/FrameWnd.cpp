@@ -22,6 +22,7 @@
 
 #include "platform/gui/ControlBar.h"
 #include "platform/gui/DocTemplate.h"
+#include "platform/gui/LazyIconEngine.h"
 #include "platform/gui/View.h"
 #include "platform/gui/WinApp.h"
 #include "res/Resource.h"
@@ -200,7 +201,7 @@ bool CFrameWnd::LoadFrame(UINT resourceId, CDocTemplate* docTemplate, CDocument*
     window->setObjectName("mainframe");
     window->setWindowTitle(QString::fromStdString(m_title));
     const std::string icon = FindIconResource(resourceId);
-    if (!icon.empty()) window->setWindowIcon(QIcon(QString::fromStdString(icon)));
+    if (!icon.empty()) window->setWindowIcon(LazyIconEngine::Icon(QString::fromStdString(icon)));
     if (cs.cx > 0 && cs.cy > 0) window->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
     Attach(window, 0);
 

@@ -190,3 +190,18 @@ TEST_F(InPlaceEditor, ToneListHoldsEveryChoiceInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lists over narrow cells get a style of their own; they keep the form's font all the same,
+// closed and open.
+TEST_F(InPlaceEditor, CellListsKeepTheFormsFont) {
+    const QFont form = view->Widget()->font();
+    for (QComboBox* list : {ToneList(), OptionList()}) {
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->font(), form);
+        EXPECT_EQ(list->view()->font(), form);
+    }
+}
+
+}  // namespace
