@@ -67,7 +67,8 @@ void SetProgramDirectoryOverride(const std::string& directory) {
 }
 
 std::string GetUserConfigDirectory() {
-    // A relative XDG_CONFIG_HOME is invalid by the specification and must be ignored.
+    // A relative XDG_CONFIG_HOME names no fixed folder (it would follow the working folder), so
+    // it is ignored, as the XDG base-directory rules ask.
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg != nullptr && xdg[0] == '/') return WithoutTrailingSlashes(xdg);
     std::string home;
