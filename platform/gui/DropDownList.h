@@ -4,6 +4,11 @@
 // menu-like list that covers the whole screen height.
 class CComboBox;
 
+// Makes every drop-down list of the application open that way: the application's style, a
+// proxy of the desktop's, says so. Best called once the application object exists and before any
+// window is made; the functions below call it too, should it not have been.
+void UseDropDownListsThroughout();
+
 // The list opens below (or above) the box and shows at most rows entries at a time; rows <= 0
 // keeps the number the box was given.
 void UseDropDownList(CComboBox& box, int rows = 0);

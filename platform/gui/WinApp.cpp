@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include "platform/core/Desktop.h"
+#include "platform/gui/DropDownList.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/QtDesktop.h"
 #include "platform/gui/ViewPrinting.h"
@@ -189,6 +190,8 @@ int AfxWinMain(int argc, char** argv, const std::function<std::unique_ptr<CWinAp
     std::unique_ptr<QApplication> toolkit;
     if (!QApplication::instance()) toolkit = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before any window: given later, a style makes every window made so far polish itself anew.
+    UseDropDownListsThroughout();
     QtDesktop desktop;
     platform::Desktop* previous = platform::SetDesktop(&desktop);
     int code = 0;

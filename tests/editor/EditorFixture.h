@@ -21,6 +21,7 @@
 #include "editor/RadvexView.h"
 #include "platform/core/ProgramDir.h"
 #include "platform/gui/DocTemplate.h"
+#include "platform/gui/DropDownList.h"
 #include "platform/gui/FrameWnd.h"
 #include "radio/RadvexDoc.h"
 #include "res/Resource.h"
@@ -41,6 +42,7 @@ protected:
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        UseDropDownListsThroughout();  // as the program does before its first window
         char pattern[] = "/tmp/radvex-editor-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_dir = pattern;

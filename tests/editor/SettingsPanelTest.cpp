@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <functional>
 
 #include "EditorFixture.h"
 #include "platform/core/Profile.h"
@@ -322,6 +323,52 @@ TEST_F(SettingsPanel, AClearedImageShowsTheClampedMaximum) {
          {IDC_BEEP, IDC_BATTERY_SAVE, IDC_VOX, IDC_VOICE_FUNCTION, IDC_SCAN_FUNCTION, IDC_FM_RADIO})
         EXPECT_TRUE(Checked(view, id)) << id;
     for (int r = 1; r <= 16; ++r) EXPECT_EQ(Cell(r, 1), "") << r;
+}
+
+// Every list of the window opens below or above its box with at most the rows it allows and
+// scrolls through the rest, never as a menu-like list laid over the box at its current entry,
+// which some desktop styles open as tall as the screen.
+TEST_F(SettingsPanel, ListsOpenBesideTheirBoxWithBoundedRows) {
+    Program(1, "435", "435");
+    struct Case {
+        const char* name;
+        std::function<QComboBox*()> open;  // shows the list's box, with an entry past the first
+    };
+    const Case cases[] = {
+        {"squelch", [&] { return ListOf(view->m_cbSquelch); }},
+        {"time-out", [&] { return ListOf(view->m_cbTxTimeout); }},
+        {"band", [&] { return ListOf(view->m_cbFreqRange); }},
+        {"tone cell",
+         [&] {
+             ClickCell(1, 2);
+             ToneList()->setCurrentIndex(100);
+             return ToneList();
+         }},
+        {"W/N cell",
+         [&] {
+             ClickCell(1, 6);
+             OptionList()->setCurrentIndex(OptionList()->count() - 1);
+             return OptionList();
+         }},
+    };
+    for (const Case& c : cases) {
+        QComboBox* list = c.open();
+        ASSERT_TRUE(list->isVisible()) << c.name;
+        ASSERT_GT(list->currentIndex(), 0) << c.name;
+        list->showPopup();
+        QApplication::processEvents();
+        QWidget* popup = list->view()->window();
+        ASSERT_TRUE(popup->isVisible()) << c.name;
+        const QRect box(list->mapToGlobal(QPoint(0, 0)), list->size());
+        const QRect open = popup->frameGeometry();
+        EXPECT_TRUE(open.top() >= box.bottom() || open.bottom() <= box.top())
+            << c.name << ": the list covers its box";
+        const int rows = list->view()->height() / list->view()->sizeHintForRow(0);
+        EXPECT_LE(rows, list->maxVisibleItems()) << c.name;
+        list->hidePopup();
+        QApplication::processEvents();
+        if (list == ToneList() || list == OptionList()) Press(Qt::Key_Escape);
+    }
 }
 
 }  // namespace
