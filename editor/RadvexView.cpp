@@ -55,8 +55,7 @@ std::vector<std::string> ModelTexts() {
 }
 
 void FillList(CComboBox& list, const std::vector<std::string>& entries, int selection) {
-    list.ResetContent();
-    for (const std::string& entry : entries) list.AddString(entry);
+    list.ResetContent(entries);
     list.SetCurSel(selection);
 }
 

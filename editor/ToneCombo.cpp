@@ -5,9 +5,8 @@
 #include "radio/ToneTable.h"
 
 void CToneCombo::FillToneList() {
-    ResetContent();
     m_bExtraEntry = false;
-    for (const std::string& entry : ToneListEntries(LangString("IDS_OFF"))) AddString(entry);
+    ResetContent(ToneListEntries(LangString("IDS_OFF")));
 }
 
 // A cell's text names one stored code, so only an entry equal to it stands for the same code;

@@ -1,6 +1,7 @@
 #include "platform/gui/ComboBox.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
 
 #include "platform/gui/DialogBuilder.h"
 #include "platform/gui/NativeControls.h"
@@ -52,6 +53,23 @@ int CComboBox::DeleteString(int index) {
 
 void CComboBox::ResetContent() {
     if (auto* b = Box(this)) b->clear();
+}
+
+void CComboBox::ResetContent(const std::vector<std::string>& entries) {
+    auto* b = Box(this);
+    if (!b) return;
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(entries.size()));
+    for (const std::string& entry : entries) texts.append(Q(entry));
+    // A stable sort keeps equal entries in the order given, as adding them one by one does.
+    if (b->IsSorted())
+        std::stable_sort(texts.begin(), texts.end(), [](const QString& a, const QString& c) {
+            return QString::compare(a, c, Qt::CaseInsensitive) < 0;
+        });
+    b->clear();
+    b->addItems(texts);
+    // Qt selects the first entry added to an empty box; the native list starts with none.
+    b->setCurrentIndex(-1);
 }
 
 int CComboBox::GetCount() const {

@@ -1,6 +1,7 @@
 #pragma once
 // CComboBox: a drop-down list (no typing). Indexes count from 0; CB_ERR (-1) means none.
 #include <string>
+#include <vector>
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/Wnd.h"
@@ -13,6 +14,9 @@ public:
     int InsertString(int index, const std::string& text);  // -1: at the end; never sorted
     int DeleteString(int index);                           // remaining count, or CB_ERR
     void ResetContent();
+    // ResetContent, then AddString of each entry, in one step: the list's model takes the
+    // entries at once instead of announcing each one.
+    void ResetContent(const std::vector<std::string>& entries);
     int GetCount() const;
 
     int GetCurSel() const;

@@ -248,6 +248,34 @@ TEST(Controls, ComboBoxNotifiesUserChoicesOnlyAndKeepsItsSelectionInOrder) {
     EXPECT_TRUE(dlg.IsWindow());
 }
 
+// Filling a list in one step gives what adding its entries one by one gives: the same order
+// (sorted without regard to case, equal entries in the order given), nothing selected, and no
+// notification.
+TEST(Controls, ComboBoxFilledInOneStepEqualsOneByOne) {
+    Notified dlg;
+    ASSERT_TRUE(dlg.Create());
+    ASSERT_TRUE(ShowActive(dlg));
+    CComboBox& list = dlg.m_list;
+    const std::vector<std::string> entries{"delta", "Alpha", "charlie", "ALPHA", "bravo", "alpha"};
+    auto texts = [&list] {
+        std::vector<std::string> all;
+        for (int i = 0; i < list.GetCount(); ++i) all.push_back(list.GetLBText(i));
+        return all;
+    };
+    list.ResetContent();
+    for (const std::string& entry : entries) list.AddString(entry);
+    const std::vector<std::string> oneByOne = texts();
+    EXPECT_EQ(oneByOne, (std::vector<std::string>{"Alpha", "ALPHA", "alpha", "bravo", "charlie",
+                                                  "delta"}));
+    list.SetCurSel(2);
+    list.ResetContent(entries);
+    EXPECT_EQ(texts(), oneByOne);
+    EXPECT_EQ(list.GetCurSel(), CB_ERR);
+    list.ResetContent({});
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_TRUE(dlg.events.empty());
+}
+
 // An edit field bound by the program sees the keys first, and its owner hears of focus loss.
 class UpperOnly : public CEdit {
 public:
