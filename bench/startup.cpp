@@ -1,7 +1,8 @@
 // Start-up of the program to its first painted main window, and the memory it holds then, next
 // to a bare Qt window with the same menus and a channel-sized table (16 x 11), started the same
 // way in the same run. Both run as fresh processes of this executable, so loading the same
-// libraries costs both the same; the figures are medians of alternating rounds. The target is
+// libraries costs both the same; the figures are medians of alternating rounds, the time ratio
+// the median of each round's ratio. The target is
 // on wall time; the CPU time beside it shows how much of a difference is other work on the
 // machine.
 //
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[2], "radvex") == 0 && argc >= 4) return RunRadvex(argc, argv, argv[3]);
         return 64;
     }
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
 
     // A program folder as installed: the shipped settings and texts, not modified lately.
     char pattern[] = "/tmp/radvex-bench-XXXXXX";
@@ -216,7 +217,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_startup: a child did not report its first paint\n");
         return 1;
     }
-    const double t = Median(radvexMs) / Median(bareMs);
+    // The ratio of each round's pair, run back to back, then their median: a machine that
+    // speeds up or slows down between rounds moves both of a pair alike.
+    std::vector<double> pairRatios;
+    for (std::size_t i = 0; i < radvexMs.size(); ++i) pairRatios.push_back(radvexMs[i] / bareMs[i]);
+    const double t = Median(pairRatios);
     const double m = Median(radvexRss) / Median(bareRss);
     std::printf("start-up to the first painted window: radvex %.1f ms, bare Qt window %.1f ms, "
                 "ratio %.3f (target %.2f) %s\n",
@@ -229,6 +234,8 @@ int main(int argc, char** argv) {
                 "(target %.2f) %s\n",
                 Median(radvexRss), Median(bareRss), m, kMemoryTarget,
                 m <= kMemoryTarget ? "ok" : "MISSED");
-    std::printf("(medians of %d alternating rounds, wall time from spawn to the report)\n", rounds);
+    std::printf("(medians of %d alternating rounds, wall time from spawn to the report; the time "
+                "ratio is the median of the rounds' ratios)\n",
+                rounds);
     return 0;
 }
