@@ -234,8 +234,9 @@ int main(int argc, char** argv) {
                 "(target %.2f) %s\n",
                 Median(radvexRss), Median(bareRss), m, kMemoryTarget,
                 m <= kMemoryTarget ? "ok" : "MISSED");
-    std::printf("(medians of %d alternating rounds, wall time from spawn to the report; the time "
-                "ratio is the median of the rounds' ratios)\n",
-                rounds);
+    std::printf(
+        "(medians of %d alternating rounds, wall time from spawn to the report; the time "
+        "ratio is the median of the rounds' ratios)\n",
+        rounds);
     return 0;
 }

@@ -132,8 +132,9 @@ void CRadvexView::OnInitialUpdate() {
     m_edFreq.SetOwner(&m_Grid);
     m_cbTone.SetOwner(&m_Grid);
     m_cbOption.SetOwner(&m_Grid);
-    for (CComboBox* list : {&m_cbVoxLevel, &m_cbScanMode, &m_cbFmFreq, &m_cbSideKey2,
-                            &m_cbTxTimeout, &m_cbSideKey1, &m_cbSquelch, &m_cbVoice, &m_cbFreqRange})
+    for (CComboBox* list :
+         {&m_cbVoxLevel, &m_cbScanMode, &m_cbFmFreq, &m_cbSideKey2, &m_cbTxTimeout, &m_cbSideKey1,
+          &m_cbSquelch, &m_cbVoice, &m_cbFreqRange})
         UseDropDownList(*list);
     UseCellDropDownList(m_cbOption);
     UseCellDropDownList(m_cbTone);

@@ -265,8 +265,8 @@ TEST(Controls, ComboBoxFilledInOneStepEqualsOneByOne) {
     list.ResetContent();
     for (const std::string& entry : entries) list.AddString(entry);
     const std::vector<std::string> oneByOne = texts();
-    EXPECT_EQ(oneByOne, (std::vector<std::string>{"Alpha", "ALPHA", "alpha", "bravo", "charlie",
-                                                  "delta"}));
+    EXPECT_EQ(oneByOne,
+              (std::vector<std::string>{"Alpha", "ALPHA", "alpha", "bravo", "charlie", "delta"}));
     list.SetCurSel(2);
     list.ResetContent(entries);
     EXPECT_EQ(texts(), oneByOne);
