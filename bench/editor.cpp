@@ -123,7 +123,30 @@ double LookupMicros() {
     return best;
 }
 
-void Report(benchmark::State& state, double wall, double cpu, double targetMicros = 0) {
+// The measured part of each iteration: its wall and CPU times add up over the run, and its
+// wall time is the iteration's time.
+class Timing {
+public:
+    explicit Timing(benchmark::State& state) : state_(state) {}
+
+    template <class Work>
+    void Measure(Work&& work) {
+        const double w0 = WallMicros(), c0 = CpuMicros();
+        work();
+        const double w = WallMicros() - w0;
+        cpu += CpuMicros() - c0;
+        wall += w;
+        state_.SetIterationTime(w / 1e6);
+    }
+
+    double wall = 0, cpu = 0;
+
+private:
+    benchmark::State& state_;
+};
+
+void Report(benchmark::State& state, const Timing& timing, double targetMicros = 0) {
+    const double wall = timing.wall, cpu = timing.cpu;
     const double n = double(state.iterations());
     const double lookup = LookupMicros();
     state.counters["wall_us"] = wall / n;
@@ -138,16 +161,9 @@ void Report(benchmark::State& state, double wall, double cpu, double targetMicro
 
 void BM_FullViewRefresh(benchmark::State& state) {
     Form& form = TheForm();
-    double wall = 0, cpu = 0;
-    for (auto _ : state) {
-        const double w0 = WallMicros(), c0 = CpuMicros();
-        form.view->OnUpdate(nullptr, 0);
-        const double w = WallMicros() - w0;
-        cpu += CpuMicros() - c0;
-        wall += w;
-        state.SetIterationTime(w / 1e6);
-    }
-    Report(state, wall, cpu, 1000);
+    Timing timing(state);
+    for (auto _ : state) timing.Measure([&] { form.view->OnUpdate(nullptr, 0); });
+    Report(state, timing, 1000);
 }
 
 // What the language dialog's OK does to the window: the texts of the other language for the
@@ -162,21 +178,18 @@ void BM_LanguageSwitch(benchmark::State& state) {
         return;
     }
     const std::string languages[2] = {form.dir() + "/chinese.lang", form.dir() + "/english.lang"};
-    double wall = 0, cpu = 0;
+    Timing timing(state);
     int i = 0;
     for (auto _ : state) {
-        const double w0 = WallMicros(), c0 = CpuMicros();
-        SetLanguagePath(languages[i++ % 2]);
-        TranslateMenu();
-        form.doc->ReloadFromImage();
-        const double w = WallMicros() - w0;
-        cpu += CpuMicros() - c0;
-        wall += w;
-        state.SetIterationTime(w / 1e6);
+        timing.Measure([&] {
+            SetLanguagePath(languages[i++ % 2]);
+            TranslateMenu();
+            form.doc->ReloadFromImage();
+        });
     }
     SetLanguagePath(languages[1]);
     app.m_pMainWnd = nullptr;
-    Report(state, wall, cpu, 20000);
+    Report(state, timing, 20000);
 }
 
 // A frequency typed over channel 5's receive frequency (both equal, so the transmit frequency
@@ -185,27 +198,28 @@ void BM_FrequencyCellCommit(benchmark::State& state) {
     Form& form = TheForm();
     CRadvexView* view = form.view;
     auto* editor = qobject_cast<QLineEdit*>(view->m_edFreq.Widget());
-    double wall = 0, cpu = 0;
+    Timing timing(state);
     int i = 0;
     for (auto _ : state) {
         view->m_Grid.SetFocus();
         view->m_Grid.EditCell(5, 1);
         editor->setText((i++ % 2) ? "435.125" : "436.25");
-        const double w0 = WallMicros(), c0 = CpuMicros();
-        view->m_Grid.SetFocus();
-        const double w = WallMicros() - w0;
-        cpu += CpuMicros() - c0;
-        wall += w;
-        state.SetIterationTime(w / 1e6);
+        timing.Measure([&] { view->m_Grid.SetFocus(); });
         if (view->m_edFreq.IsWindowVisible() || form.doc->GetFreqText(5, false).empty()) {
             state.SkipWithError("the edit was not committed");
             break;
         }
     }
-    Report(state, wall, cpu);
+    Report(state, timing);
 }
 
 constexpr double kFrameMicros = 1e6 / 60;
+
+// Report, with the wall time of an iteration also as a share of a 60 Hz frame.
+void ReportInFrames(benchmark::State& state, const Timing& timing) {
+    Report(state, timing);
+    state.counters["in_frames"] = timing.wall / double(state.iterations()) / kFrameMicros;
+}
 
 // Sixteen channels of the current band, different for each k, as the table shows them.
 std::string Plan(CRadvexDoc& doc, int k, char separator) {
@@ -225,52 +239,46 @@ std::string Plan(CRadvexDoc& doc, int k, char separator) {
 void BM_UndoOfAFullPaste(benchmark::State& state) {
     Form& form = TheForm();
     CRadvexView* view = form.view;
-    double wall = 0, cpu = 0;
+    Timing timing(state);
     int k = 0;
     for (auto _ : state) {
         platform::SetClipboardText(Plan(*form.doc, k++, kClipboardSeparator));
         view->m_Grid.SetCurrentCell(1, 1);
         view->OnEditPaste();
-        const double w0 = WallMicros(), c0 = CpuMicros();
-        view->OnEditUndo();
-        const double w = WallMicros() - w0;
-        cpu += CpuMicros() - c0;
-        wall += w;
-        state.SetIterationTime(w / 1e6);
+        timing.Measure([&] { view->OnEditUndo(); });
     }
-    Report(state, wall, cpu);
-    state.counters["in_frames"] = wall / double(state.iterations()) / kFrameMicros;
+    ReportInFrames(state, timing);
 }
 
 void BM_ImportOfSixteenChannels(benchmark::State& state) {
     Form& form = TheForm();
     CRadvexDoc* doc = form.doc;
     const std::string plans[2] = {Plan(*doc, 0, kCsvSeparator), Plan(*doc, 1, kCsvSeparator)};
-    double wall = 0, cpu = 0;
+    Timing timing(state);
     // The library runs this function more than once: the plans keep alternating across runs,
     // so every import changes all sixteen channels.
     static int k = 0;
     for (auto _ : state) {
-        const double w0 = WallMicros(), c0 = CpuMicros();
-        const ChannelTableRead read =
-            ReadChannelCsv(*doc, plans[k++ % 2], doc->GetLowerLimit(), doc->GetUpperLimit());
-        if (!read.Ok() || !ApplyChannelTable(*doc, read)) {
-            static std::string why;
-            why = read.Ok() ? "the import changed nothing"
-                            : DescribeTableMessage(read.errors[0], &EnglishTableFormat);
+        static std::string why;  // outlives the run, which keeps a pointer to it
+        why.clear();
+        timing.Measure([&] {
+            const ChannelTableRead read =
+                ReadChannelCsv(*doc, plans[k++ % 2], doc->GetLowerLimit(), doc->GetUpperLimit());
+            if (!read.Ok() || !ApplyChannelTable(*doc, read)) {
+                why = read.Ok() ? "the import changed nothing"
+                                : DescribeTableMessage(read.errors[0], &EnglishTableFormat);
+                return;
+            }
+            doc->SetModifiedFlag(true);
+            doc->RecordUndoStep();
+            doc->UpdateAllViews(nullptr, 0);
+        });
+        if (!why.empty()) {
             state.SkipWithError(why.c_str());
             break;
         }
-        doc->SetModifiedFlag(true);
-        doc->RecordUndoStep();
-        doc->UpdateAllViews(nullptr, 0);
-        const double w = WallMicros() - w0;
-        cpu += CpuMicros() - c0;
-        wall += w;
-        state.SetIterationTime(w / 1e6);
     }
-    Report(state, wall, cpu);
-    state.counters["in_frames"] = wall / double(state.iterations()) / kFrameMicros;
+    ReportInFrames(state, timing);
 }
 
 BENCHMARK(BM_UndoOfAFullPaste)->UseManualTime()->Unit(benchmark::kMicrosecond);

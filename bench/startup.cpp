@@ -8,9 +8,7 @@
 //
 // Usage: bench_startup [rounds]. The children are this program with --child radvex <folder> or
 // --child bare.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,12 +33,11 @@
 #include <vector>
 
 #include "app/RadvexApp.h"
+#include "bench/ChildProcess.h"
 #include "platform/core/ProgramDir.h"
 #include "platform/gui/WinApp.h"
-#include "res/ResourceData.h"
 #include "res/Resource.h"
-
-extern char** environ;
+#include "res/ResourceData.h"
 
 namespace {
 
@@ -122,36 +119,16 @@ struct Sample {
 };
 
 bool RunChild(const std::string& self, const std::vector<std::string>& args, Sample& sample) {
-    int out[2];
-    if (::pipe(out) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    // Qt's notes about the offscreen platform are the same for both and not figures.
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv{const_cast<char*>(self.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const auto start = Clock::now();
-    const int r = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (r != 0) {
-        ::close(out[0]);
-        return false;
-    }
     std::string line;
-    char c;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    const auto start = Clock::now();
+    // Qt's notes about the offscreen platform are the same for both and not figures.
+    const pid_t pid = bench::SpawnReadingLine(self, args, true, line);
+    if (pid < 0) return false;
     sample.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    ::close(out[0]);
     int status = 0;
     rusage usage {};
     ::wait4(pid, &status, 0, &usage);
-    sample.cpuMs = usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 +
-                   usage.ru_stime.tv_sec * 1000.0 + usage.ru_stime.tv_usec / 1000.0;
+    sample.cpuMs = bench::CpuMillis(usage);
     if (line.rfind("painted ", 0) != 0) return false;
     sample.rssKiB = std::atol(line.c_str() + 8);
     return true;
@@ -160,12 +137,6 @@ bool RunChild(const std::string& self, const std::vector<std::string>& args, Sam
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-std::string SelfPath() {
-    char resolved[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", resolved, sizeof resolved - 1);
-    return n > 0 ? std::string(resolved, static_cast<std::size_t>(n)) : std::string();
 }
 
 }  // namespace
@@ -192,7 +163,7 @@ int main(int argc, char** argv) {
                             fs::file_time_type::clock::now() - std::chrono::hours(1));
     }
 
-    const std::string self = SelfPath();
+    const std::string self = bench::SelfPath();
     std::vector<double> bareMs, radvexMs, bareCpu, radvexCpu, bareRss, radvexRss;
     bool ok = true;
     for (int i = 0; i < rounds && ok; ++i) {

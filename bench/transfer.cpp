@@ -6,7 +6,6 @@
 // what the simulated radio used. Last, a write with its backup before and its check after,
 // as a ratio of the plain write of the same run.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -20,12 +19,11 @@
 #include <random>
 #include <thread>
 
+#include "bench/ChildProcess.h"
 #include "link/ComPort.h"
 #include "link/SafeWrite.h"
 #include "link/TransferInfo.h"
 #include "link/TransferProc.h"
-
-extern char** environ;
 
 namespace {
 
@@ -156,24 +154,8 @@ Measured RunSafeWrite(const std::string& device) {
 class SimProcess {
 public:
     bool Start(const std::string& program) {
-        int out[2];
-        if (::pipe(out) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        const int r = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (r != 0) {
-            ::close(out[0]);
-            return false;
-        }
-        char c;
-        while (::read(out[0], &c, 1) == 1 && c != '\n') device_ += c;
-        ::close(out[0]);
-        return !device_.empty();
+        pid_ = bench::SpawnReadingLine(program, {}, false, device_);
+        return pid_ > 0 && !device_.empty();
     }
     // Ends it; returns the CPU time it used, in ms.
     double Stop() {
@@ -183,8 +165,7 @@ public:
         rusage usage {};
         ::wait4(pid_, &status, 0, &usage);
         pid_ = -1;
-        return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 +
-               usage.ru_stime.tv_sec * 1000.0 + usage.ru_stime.tv_usec / 1000.0;
+        return bench::CpuMillis(usage);
     }
     const std::string& Device() const { return device_; }
 
@@ -194,10 +175,7 @@ private:
 };
 
 std::string SimProgram(const char* argv0) {
-    std::string self = argv0;
-    char resolved[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", resolved, sizeof resolved - 1);
-    if (n > 0) self.assign(resolved, static_cast<std::size_t>(n));
+    const std::string self = bench::SelfPath(argv0);
     const auto slash = self.find_last_of('/');
     const std::string dir = slash == std::string::npos ? "." : self.substr(0, slash);
     return dir + "/../bin/radvex-sim";

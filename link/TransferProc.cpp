@@ -71,17 +71,25 @@ private:
         info_.status.store(status, std::memory_order_release);
     }
 
-    // Sleeps until the pause is over, looking at `cancel` every few milliseconds. False when
-    // the run was cancelled.
-    bool Pause(int milliseconds) {
+    // Spends the pause in slices of a few milliseconds, `slice(now, sliceEnd)` each, looking at
+    // `cancel` between them. False when the run was cancelled.
+    template <class Slice>
+    bool PauseIn(int milliseconds, Slice&& slice) {
         const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
         constexpr auto kSlice = std::chrono::milliseconds(25);
         for (;;) {
             if (Cancelled()) return false;
             const auto now = Clock::now();
             if (now >= end) return true;
-            std::this_thread::sleep_until(std::min(end, now + kSlice));
+            slice(now, std::min(end, now + kSlice));
         }
+    }
+
+    // Sleeps until the pause is over. False when the run was cancelled.
+    bool Pause(int milliseconds) {
+        return PauseIn(milliseconds, [](Clock::time_point, Clock::time_point sliceEnd) {
+            std::this_thread::sleep_until(sliceEnd);
+        });
     }
 
     bool Prepare() {
@@ -111,32 +119,22 @@ private:
     // seen: the framing check afterwards then needs to wait only for what is left of its grace.
     // False when the run was cancelled.
     bool PauseCollecting(int milliseconds) {
-        const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-        constexpr auto kSlice = std::chrono::milliseconds(25);
-        for (;;) {
-            if (Cancelled()) return false;
-            const auto now = Clock::now();
-            if (now >= end) return true;
-            const auto sliceEnd = std::min(end, now + kSlice);
+        return PauseIn(milliseconds, [this](Clock::time_point now, Clock::time_point sliceEnd) {
             // Reads wait in whole milliseconds: rounding up would stretch every pause by up to
             // one, so the last fraction is slept and what came meanwhile is read after it.
             const auto wait = std::chrono::floor<std::chrono::milliseconds>(sliceEnd - now);
-            if (wait.count() <= 0) {
-                std::this_thread::sleep_until(sliceEnd);
-                continue;
-            }
-            const int byte = port_.ReadByte(static_cast<int>(wait.count()));
+            const int byte = wait.count() > 0 ? port_.ReadByte(static_cast<int>(wait.count())) : -1;
             if (byte < 0) {
-                // A line that has hung up answers at once: the pause is still kept, asleep.
+                // Also a line that has hung up answers at once: the pause is still kept, asleep.
                 std::this_thread::sleep_until(sliceEnd);
-                continue;
+                return;
             }
             lastArrival_ = Clock::now();
             // More than the drain would take is someone else talking; the answer is wrong
             // either way, and a runaway sender must not grow the buffer without end.
             if (pending_.size() - pendingHead_ < static_cast<std::size_t>(kMaxDrainBytes))
                 pending_.push_back(static_cast<BYTE>(byte));
-        }
+        });
     }
 
     // The next byte: first what the pause collected, then from the line within `timeout`.

@@ -10,20 +10,21 @@
 
 namespace {
 
-void Pick(QComboBox* list, int index) {
-    list->setFocus();
-    QApplication::processEvents();
-    for (int steps = list->count(); steps > 0 && list->currentIndex() != index; --steps)
-        QTest::keyClick(list, list->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
-    QApplication::processEvents();
-}
-
 class EditCommands : public EditorTest {
 protected:
     std::vector<BYTE> Image() const {
         return {doc->GetImage(), doc->GetImage() + CRadvexDoc::kImageSize};
     }
     QWidget* Grid() const { return view->m_Grid.Widget(); }
+    // File > Import Channels of a file holding `text`, picked in the file dialog.
+    void ImportCsv(const std::string& text) {
+        const std::string csv = m_dir + "/import.csv";
+        FILE* f = std::fopen(csv.c_str(), "w");
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+        desktop.openAnswers.push_back(csv);
+        frame->RouteCommand(ID_FILE_IMPORT_CHANNELS);
+    }
     void ClickNumber(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         CRect rect;
         ASSERT_TRUE(view->m_Grid.CellRect(row, 0, &rect));
@@ -78,15 +79,9 @@ TEST_F(EditCommands, EveryKindOfChangeIsOneStepOfUndoAndRedo) {
          }},
         {"import",
          [&] {
-             const std::string csv = m_dir + "/plan.csv";
-             FILE* f = std::fopen(csv.c_str(), "w");
-             std::fputs(
+             ImportCsv(
                  "Channel,RX Freq,RX CTC/DCS,TX Freq,TX CTC/DCS,Scan Add,W/N,Power,"
-                 "Busy Lock,Scrambler,Compander\n7,150,,150,,Yes,Wide,High,No,No,No\n",
-                 f);
-             std::fclose(f);
-             desktop.openAnswers.push_back(csv);
-             frame->RouteCommand(ID_FILE_IMPORT_CHANNELS);
+                 "Busy Lock,Scrambler,Compander\n7,150,,150,,Yes,Wide,High,No,No,No\n");
          }},
     };
     std::vector<std::vector<BYTE>> states{Image()};
@@ -245,16 +240,10 @@ TEST_F(EditCommands, ExportWritesTheCsvFileTheImportReadsBack) {
 TEST_F(EditCommands, AnImportWithErrorsListsThemAndChangesNothing) {
     ThreeChannels();
     const std::vector<BYTE> before = Image();
-    const std::string csv = m_dir + "/bad.csv";
-    FILE* f = std::fopen(csv.c_str(), "w");
-    std::fputs(
+    ImportCsv(
         "Channel,RX Freq,RX CTC/DCS,TX Freq,TX CTC/DCS,Scan Add,W/N,Power,Busy Lock,"
         "Scrambler,Compander\n1,446.1,,446.1,,Yes,Wide,High,No,No,No\n"
-        "17,446.1,,446.1,,Yes,Wide,High,No,No,No\n",
-        f);
-    std::fclose(f);
-    desktop.openAnswers.push_back(csv);
-    frame->RouteCommand(ID_FILE_IMPORT_CHANNELS);
+        "17,446.1,,446.1,,Yes,Wide,High,No,No,No\n");
     ASSERT_EQ(desktop.boxes.size(), 1u);
     EXPECT_NE(desktop.boxes[0].text.find("Line 3, column 1 (Channel)"), std::string::npos)
         << desktop.boxes[0].text;

@@ -114,6 +114,15 @@ protected:
     QComboBox* OptionList() const { return qobject_cast<QComboBox*>(view->m_cbOption.Widget()); }
     static QComboBox* ListOf(CWnd& wnd) { return qobject_cast<QComboBox*>(wnd.Widget()); }
 
+    // Picks entry index of a list as a user does: focus it and move with the arrow keys.
+    static void Pick(QComboBox* list, int index) {
+        list->setFocus();
+        QApplication::processEvents();
+        for (int steps = list->count(); steps > 0 && list->currentIndex() != index; --steps)
+            QTest::keyClick(list, list->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+        QApplication::processEvents();
+    }
+
     // Opens a drop-down list with a click, as a user does, and returns its open list. When the
     // machine is so slow that opening takes longer than a double-click, Qt reads the click's
     // own release as a choice of the entry under the pointer and closes the list again; the

@@ -19,15 +19,6 @@ bool Checked(CRadvexView* view, UINT id) {
     return box && box->isChecked();
 }
 
-// Picks entry index of a list as a user does: focus it and move with the arrow keys.
-void Pick(QComboBox* list, int index) {
-    list->setFocus();
-    QApplication::processEvents();
-    for (int steps = list->count(); steps > 0 && list->currentIndex() != index; --steps)
-        QTest::keyClick(list, list->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
-    QApplication::processEvents();
-}
-
 TEST_F(SettingsPanel, NewDocumentShowsTheFactorySettings) {
     EXPECT_EQ(ListOf(view->m_cbSquelch)->currentIndex(), 3);
     EXPECT_EQ(Selected(ListOf(view->m_cbSquelch)), "3");
