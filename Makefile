@@ -9,18 +9,34 @@ FUZZ_SECONDS ?= 60
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 SANITIZED_TEST_JOBS ?= $(JOBS)
 
-.PHONY: deps build run test test-plain test-asan test-tsan fuzz-smoke test-package deb bench demo \
-	clean fuzz
+.PHONY: deps configure programs build run test test-plain test-asan test-tsan fuzz-smoke \
+	test-package deb bench demo clean fuzz
 
 deps:
 	@sh scripts/install-deps
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
+
+# `make run` builds the three programs and the files they read, nothing of the tests.
+programs: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target programs
+
+# Everything: the programs, the tests and the benchmarks.
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: programs
 	$(BUILD)/bin/radvex
+
+# Warnings are errors for the tests, and only there: a user's `make run` or `make deb` with a
+# newer compiler, which warns of more, must still build. -Werror is not the way: `make run` and
+# `make test` share $(BUILD), and a flag that differs between them would make each rebuild
+# everything the other built. Both compile with the same command instead; every compile's
+# warnings are kept beside its object (scripts/record-warnings, the compiler launcher set in
+# CMakeLists.txt), and the tests' builds end with scripts/check-warnings, which fails when any
+# object of the tree was compiled with warnings, whichever of the two compiled it.
+CHECK_WARNINGS = sh scripts/check-warnings
 
 # The tests as built for users, the Debian package built and tried from an extracted tree, the
 # tests again under AddressSanitizer with UndefinedBehaviorSanitizer, the radio link and its
@@ -36,6 +52,7 @@ cd $(1) && ctest --output-on-failure -j $(JOBS) -LE '^(link|faults)$$' && \
 endef
 
 test-plain: build
+	@$(CHECK_WARNINGS) $(BUILD)
 	$(call ctest_all,$(BUILD),$(TEST_JOBS))
 
 # Built with clang: gcc 12's -fsanitize=undefined miscompiles calls through member-function
@@ -43,11 +60,13 @@ test-plain: build
 test-asan: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-asan -G Ninja -DRADVEX_ASAN=ON >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
+	@$(CHECK_WARNINGS) $(BUILD)-asan
 	$(call ctest_all,$(BUILD)-asan,$(SANITIZED_TEST_JOBS))
 
 test-tsan: deps
 	@cmake -S . -B $(BUILD)-tsan -G Ninja -DRADVEX_TSAN=ON >/dev/null
 	@cmake --build $(BUILD)-tsan -j $(JOBS) --target test_link test_faults radvex-cli radvex-sim
+	@$(CHECK_WARNINGS) $(BUILD)-tsan
 	cd $(BUILD)-tsan && ctest --output-on-failure -j $(SANITIZED_TEST_JOBS) $(TIMED_TESTS)
 
 # The Debian package, radvex_<version>_<arch>.deb in $(BUILD)-deb/.

@@ -3,6 +3,7 @@
 // the accelerator table and the string table. The windowing layer builds windows from these; the
 // data itself knows nothing of any toolkit.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/WinTypes.h"
@@ -81,9 +82,30 @@ struct DialogTemplate {
     std::vector<DialogItemTemplate> items;  // in tab order
 };
 
-// Menu: a popup has children; an item with id 0 and no children is a separator.
-enum : UINT { MF_GRAYED = 0x1 };
+// Menu item flags, of the templates and of the menu calls alike: one set, so that they combine
+// with | and compare with each other as the same type.
+enum : UINT {
+    MF_BYCOMMAND = 0x0,
+    MF_BYPOSITION = 0x400,
+    MF_STRING = 0x0,
+    MF_ENABLED = 0x0,
+    MF_GRAYED = 0x1,
+    MF_DISABLED = 0x2,
+    MF_CHECKED = 0x8,
+    MF_UNCHECKED = 0x0,
+    MF_POPUP = 0x10,
+    MF_SEPARATOR = 0x800,
+};
+
+// Menu: a popup has children; an item with id 0 and no children is a separator. The menu table
+// names only what an entry has: {} (separator), {text, id}, {text, id, flags} or
+// {text, 0, 0, {children}}.
 struct MenuItemTemplate {
+    MenuItemTemplate() = default;
+    MenuItemTemplate(std::string text, UINT id, UINT flags = 0,
+                     std::vector<MenuItemTemplate> children = {})
+        : text(std::move(text)), id(id), flags(flags), children(std::move(children)) {}
+
     std::string text;  // "&" marks the mnemonic; "\t" starts the shortcut hint
     UINT id = 0;
     UINT flags = 0;

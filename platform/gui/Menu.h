@@ -13,17 +13,7 @@ class QMenu;
 class QMenuBar;
 class QWidget;
 
-enum : UINT {
-    MF_BYCOMMAND = 0x0,
-    MF_BYPOSITION = 0x400,
-    MF_STRING = 0x0,
-    MF_ENABLED = 0x0,
-    MF_DISABLED = 0x2,
-    MF_CHECKED = 0x8,
-    MF_UNCHECKED = 0x0,
-    MF_POPUP = 0x10,
-    MF_SEPARATOR = 0x800,
-};
+// The item flags (MF_BYCOMMAND, MF_GRAYED, ...) are those of the menu templates.
 enum : UINT { MF_ERROR = 0xFFFFFFFF };
 
 class CMenu {

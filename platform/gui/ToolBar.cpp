@@ -36,15 +36,6 @@ private:
     const CToolBar* bar_;
 };
 
-Qt::ToolBarAreas AreasFor(DWORD dock) {
-    Qt::ToolBarAreas areas;
-    if (dock & CBRS_ALIGN_TOP) areas |= Qt::TopToolBarArea;
-    if (dock & CBRS_ALIGN_BOTTOM) areas |= Qt::BottomToolBarArea;
-    if (dock & CBRS_ALIGN_LEFT) areas |= Qt::LeftToolBarArea;
-    if (dock & CBRS_ALIGN_RIGHT) areas |= Qt::RightToolBarArea;
-    return areas;
-}
-
 }  // namespace
 
 bool CToolBar::CreateEx(CFrameWnd* parent, DWORD ctrlStyle, DWORD style, const CRect& borders,
