@@ -12,10 +12,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::printf("usage: radvex [FILE.qmd]\n"
-                    "  FILE.qmd   open this data file at start-up\n"
-                    "  --version  print the version and end\n"
-                    "  --help     print this and end\n");
+        std::printf(
+            "usage: radvex [FILE.qmd]\n"
+            "  FILE.qmd   open this data file at start-up\n"
+            "  --version  print the version and end\n"
+            "  --help     print this and end\n");
         return 0;
     }
     return AfxWinMain(argc, argv, [] { return std::make_unique<CRadvexApp>(); });

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kRows = 17;
 constexpr int kColumns = 11;
-constexpr int kChannels = 16;
 constexpr UINT kCellFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
 constexpr std::array<int, kColumns> kColumnWidths = {40, 95, 85, 95, 85, 65, 55, 65, 70, 65, 70};

@@ -87,8 +87,9 @@ TEST(DialogTemplates, CarryTheirControlsWithTheRightIdsAndVisibility) {
         ASSERT_NE(control, nullptr) << e.templateId << "/" << e.control;
         EXPECT_EQ(control->IsWindowVisible(), e.visible) << e.control;
         // Hidden controls of the form are disabled too.
-        if (!e.visible && e.templateId == IDD_RADVEX_FORM)
+        if (!e.visible && e.templateId == IDD_RADVEX_FORM) {
             EXPECT_FALSE(control->IsWindowEnabled()) << e.control;
+        }
         dlg.DestroyWindow();
     }
 }

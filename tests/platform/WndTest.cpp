@@ -78,7 +78,9 @@ TEST(WndKeys, VirtualKeyCodesAndCharacters) {
         // A modifier arrives as its own key first.
         ASSERT_FALSE(wnd.downs.empty()) << int(c.key);
         EXPECT_EQ(wnd.downs.back(), c.vk) << int(c.key);
-        if (c.mods == Qt::ShiftModifier) EXPECT_EQ(wnd.downs.front(), UINT(VK_SHIFT));
+        if (c.mods == Qt::ShiftModifier) {
+            EXPECT_EQ(wnd.downs.front(), UINT(VK_SHIFT));
+        }
     }
     wnd.chars.clear();
     QTest::keyClick(w, 'A');

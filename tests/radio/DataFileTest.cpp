@@ -127,7 +127,9 @@ TEST_F(DataFileTest, LoadAcceptsTheSignatureUpToItsVersionOnly) {
         EXPECT_EQ(loaded.substr(c.imageBytesLoaded),
                   std::string(CRadvexDoc::kImageSize - c.imageBytesLoaded, '\xFF'));
         // A rejected file leaves the signature a later save must write.
-        if (c.rejected) EXPECT_EQ(HeaderOf(doc).substr(0, 32), kSignature);
+        if (c.rejected) {
+            EXPECT_EQ(HeaderOf(doc).substr(0, 32), kSignature);
+        }
         EXPECT_EQ(HeaderOf(doc).substr(0, 26), kSignature.substr(0, 26));
         EXPECT_EQ(doc.GetTitle(), "case.qmd");
         EXPECT_EQ(doc.GetPathName(), path);

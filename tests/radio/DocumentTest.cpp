@@ -108,7 +108,9 @@ TEST(Document, SaveChangesQuestion) {
         EXPECT_EQ(desktop.unanswered, 0);
         const std::string target = c.hasPath ? path : folder.File(c.dialogAnswer.value_or("none"));
         EXPECT_EQ(ProgramFolder::Read(target) == "changed", c.written);
-        if (c.written) EXPECT_FALSE(doc.IsModified());
+        if (c.written) {
+            EXPECT_FALSE(doc.IsModified());
+        }
     }
 }
 
