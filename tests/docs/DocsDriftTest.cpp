@@ -180,8 +180,13 @@ CliUsage ReadCliUsage() {
     for (auto& [name, options] : cli.commands) {
         const std::string help = Output(Quote(program) + " " + name + " --help");
         const std::string prefix = "usage: radvex-cli " + name;
-        const std::string first = Lines(help).empty() ? "" : Lines(help).front();
-        cli.usage[name] = first.rfind(prefix, 0) == 0 ? first.substr(prefix.size()) : "";
+        // The usage line, and the more indented lines that continue a long one.
+        std::string joined;
+        for (const std::string& line : Lines(help)) {
+            if (!joined.empty() && line.rfind("    ", 0) != 0) break;
+            joined += line + " ";
+        }
+        cli.usage[name] = joined.rfind(prefix, 0) == 0 ? joined.substr(prefix.size()) : "";
         options = OptionsIn(cli.usage[name]);
         options.erase("--help");
         options.erase("-h");
