@@ -86,7 +86,7 @@ fuzz: deps
 bench: build
 	@sh bench/run-all $(BUILD)
 
-demo: build
+demo: programs
 	@sh scripts/demo $(BUILD)
 
 clean:
