@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>

@@ -12,11 +12,11 @@
 
 #include "app/AppState.h"
 #include "editor/RadvexView.h"
+#include "platform/core/ProgramDir.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/StatusBar.h"
 #include "radio/RadvexDoc.h"
 #include "res/Resource.h"
-#include "platform/core/ProgramDir.h"
 #include "support/AppRun.h"
 #include "support/ScratchDir.h"
 
