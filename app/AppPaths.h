@@ -10,6 +10,10 @@
 // its setting.ini in $XDG_CONFIG_HOME/radvex/, made on first start, and language files of their
 // own in that folder join the shipped ones. A portable folder whose setting.ini this user cannot
 // replace is treated the same way.
+//
+// The per-user copy is used only when this user can read it and replace it (as the settings
+// writer does). Otherwise the shipped file is read in its place, nothing is written into it for
+// the rest of the run, and SettingsWarning says so, for the program to tell the user once.
 #include <string>
 
 std::string GetProgramDir();
@@ -21,6 +25,15 @@ std::string GetSettingPath();
 std::string GetLanguagePath();
 void SetLanguagePath(const std::string& path);
 
+// Empty when the settings are kept; else, in the active language, which settings file cannot
+// be used and why, which file is read instead, and that changes will not be kept.
+std::string SettingsWarning();
+
+// Writes a key of the settings file. A change that cannot be written is reported through the
+// desktop seam (a message box in the window, standard error in radvex-cli) and false returned,
+// so it is never lost without a word.
+bool WriteSetting(const std::string& section, const std::string& key, const std::string& value);
+
 // prefix/share/radvex for a program directory prefix/bin (any last folder name is replaced).
 std::string InstalledDataDir(const std::string& programDir);
 
@@ -28,12 +41,12 @@ std::string InstalledDataDir(const std::string& programDir);
 // program directory and InstalledDataDir(programDir) that holds setting.ini. Returns false when
 // neither does (the caller reports it and ends the program); the settings path then names
 // setting.ini in the program directory. The settings path is the per-user copy described above,
-// or data directory + "/setting.ini" in the portable case (and when no copy can be made: the
-// shipped file is still read). Then the language comes from `language` in section `setup`, or
-// from the locale when that is empty, and the language path becomes data directory + "/" + name +
-// ".lang", or that file in the user's folder when only the user has one; when no file has that
-// exact name, the ".lang" file whose name matches it without regard to case. Nothing is written
-// back.
+// or data directory + "/setting.ini" in the portable case (and when no usable copy can be made
+// or found: the shipped file is still read, and SettingsWarning tells why). Then the language
+// comes from `language` in section `setup`, or from the locale when that is empty, and the
+// language path becomes data directory + "/" + name + ".lang", or that file in the user's
+// folder when only the user has one; when no file has that exact name, the ".lang" file whose
+// name matches it without regard to case. Nothing is written back.
 bool SetupPaths();
 
 // The language a user gets when setting.ini names none: "chinese" when the first non-empty of

@@ -38,6 +38,12 @@ bool CRadvexApp::InitInstance() {
         return false;
     }
     TranslateToolkit();
+    // Said once, before the window: the settings read now are the shipped ones, and the user's
+    // changes will not outlive this run.
+    if (const std::string warning = SettingsWarning(); !warning.empty()) {
+        platform::Desktop& desktop = platform::TheDesktop();
+        desktop.MessageBox(warning, desktop.ApplicationName(), MB_OK | MB_ICONEXCLAMATION);
+    }
     SkipClearFlag() = true;
 
     SetRegistryKey(kRegistryKey);

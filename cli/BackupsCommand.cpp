@@ -31,7 +31,9 @@ int RunBackups(const std::vector<std::string>& args) {
             return kExitUsage;
         }
     }
-    if (const int failed = StartCliSession(); failed != kExitOk) return failed;
+    if (const int failed = StartCliSession("backups", CliFiles().Reads(folder, "backup folder"));
+        failed != kExitOk)
+        return failed;
     if (folder.empty()) folder = DefaultBackupFolder();
 
     const auto backups = ListBackups(folder);

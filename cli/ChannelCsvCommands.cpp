@@ -20,7 +20,9 @@ int RunExport(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: radvex-cli export FILE.qmd OUT.csv\n");
         return kExitUsage;
     }
-    if (const int failed = StartCliSession(); failed != kExitOk) return failed;
+    CliFiles files;
+    files.Reads(args[0], "data file").Writes(args[1], "CSV file");
+    if (const int failed = StartCliSession("export", files); failed != kExitOk) return failed;
     CRadvexDoc doc;
     if (const int failed = LoadDataFile(doc, args[0]); failed != kExitOk) return failed;
 
@@ -59,7 +61,9 @@ int RunImport(const std::vector<std::string>& args) {
     }
     const std::string& csvPath = files[0];
     const std::string& dataPath = files[1];
-    if (const int failed = StartCliSession(); failed != kExitOk) return failed;
+    CliFiles roles;
+    roles.Reads(csvPath, "CSV file").ReadsAndWrites(dataPath, "data file");
+    if (const int failed = StartCliSession("import", roles); failed != kExitOk) return failed;
 
     std::string text;
     int error = 0;

@@ -8,12 +8,15 @@
 #include "platform/core/ConsoleDesktop.h"
 #include "radio/RadvexDoc.h"
 
-int StartCliSession() {
+int StartCliSession(const std::string& command, const CliFiles& files) {
+    if (const int refused = files.Check(command); refused != kExitOk) return refused;
     platform::TheConsoleDesktop().SetDefaultAnswer(IDCANCEL);
     if (!SetupPaths()) {
         std::fprintf(stderr, "Can not find the file setting.ini!\n");
         return kExitNoInput;
     }
+    if (const std::string warning = SettingsWarning(); !warning.empty())
+        std::fprintf(stderr, "radvex-cli: %s\n", warning.c_str());
     return kExitOk;
 }
 

@@ -17,7 +17,9 @@ int RunDiff(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: radvex-cli diff A.qmd B.qmd\n");
         return kExitUsage;
     }
-    if (const int failed = StartCliSession(); failed != kExitOk) return failed;
+    CliFiles files;
+    files.Reads(args[0], "data file").Reads(args[1], "data file");
+    if (const int failed = StartCliSession("diff", files); failed != kExitOk) return failed;
 
     CRadvexDoc first, second;
     if (const int failed = LoadDataFile(first, args[0]); failed != kExitOk) return failed;

@@ -8,7 +8,6 @@
 #include "cli/CliSession.h"
 #include "cli/Command.h"
 #include "editor/RadvexView.h"
-#include "platform/core/FileChecks.h"
 #include "platform/gui/DocTemplate.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/GuiSession.h"
@@ -26,16 +25,9 @@ int RunPrint(const std::vector<std::string>& args) {
     }
     const std::string& input = args[0];
     const std::string& output = args[1];
-    // The printout would replace the data file it is made from.
-    if (platform::IsSameFile(input, output)) {
-        std::fprintf(stderr,
-                     "radvex-cli print: %s is the data file itself; name another file for the "
-                     "printout\n",
-                     output.c_str());
-        return kExitUsage;
-    }
-
-    if (const int failed = StartCliSession(); failed != kExitOk) return failed;
+    CliFiles files;
+    files.Reads(input, "data file").Writes(output, "printout");
+    if (const int failed = StartCliSession("print", files); failed != kExitOk) return failed;
 
     // A file that cannot be read or is not a data file never reaches the printer: no PDF
     // then pretends to be its printout.

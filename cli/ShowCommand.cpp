@@ -140,7 +140,9 @@ int RunShow(const std::vector<std::string>& args) {
     }
     const std::string& path = args[0];
 
-    if (const int failed = StartCliSession(); failed != kExitOk) return failed;
+    if (const int failed = StartCliSession("show", CliFiles().Reads(path, "data file"));
+        failed != kExitOk)
+        return failed;
 
     CRadvexDoc doc;
     if (const int failed = LoadDataFile(doc, path); failed != kExitOk) return failed;

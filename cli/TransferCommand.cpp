@@ -26,7 +26,6 @@
 #include "link/SafeWrite.h"
 #include "link/TransferInfo.h"
 #include "link/TransferProc.h"
-#include "platform/core/FileChecks.h"
 #include "platform/core/PortMap.h"
 #include "platform/core/Profile.h"
 #include "radio/ImageDiff.h"
@@ -102,10 +101,6 @@ int ParseArguments(const std::string& command, const std::vector<std::string>& a
     if (options.port != 0 && !options.device.empty())
         return UsageError(command, "--port and --device exclude each other");
     if (options.file.empty()) return UsageError(command, "no data file named");
-    // The port is the other end of the transfer: a data file there would be read from, or
-    // written into, the radio's own line.
-    if (!options.device.empty() && platform::IsSameFile(options.device, options.file))
-        return UsageError(command, "the data file is the port device itself");
     return -1;
 }
 
@@ -237,7 +232,16 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
     Options options;
     if (const int bad = ParseArguments(command, args, options); bad >= 0) return bad;
 
-    if (const int failed = StartCliSession(); failed != kExitOk) return failed;
+    CliFiles files;
+    files.ReadsAndWrites(options.device, "port device");
+    if (options.isRead && !options.isVerify)
+        files.Writes(options.file, "data file");
+    else
+        files.Reads(options.file, "data file");
+    if (!options.isRead && options.backup != 0)
+        files.Writes(options.backupDir.empty() ? DefaultBackupFolder() : options.backupDir,
+                     "backup folder");
+    if (const int failed = StartCliSession(command, files); failed != kExitOk) return failed;
 
     CRadvexDoc doc;
     SkipClearFlag() = true;

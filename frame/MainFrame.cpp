@@ -70,7 +70,7 @@ void CMainFrame::UpdateSafeWriteMenu() {
 void CMainFrame::ToggleSetting(const char* key) {
     // Written only now that the user changes it; a missing key stays the default (on).
     const bool on = platform::GetPrivateProfileInt("setup", key, 1, GetSettingPath()) != 0;
-    platform::WritePrivateProfileString("setup", key, on ? "0" : "1", GetSettingPath());
+    WriteSetting("setup", key, on ? "0" : "1");
     UpdateSafeWriteMenu();
 }
 

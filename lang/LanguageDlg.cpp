@@ -36,7 +36,7 @@ void CLanguageDlg::OnOK() {
         const std::string name = m_list.GetLBText(selected);
         for (const LanguageFile& file : EnumLanguages()) {
             if (file.display.empty() || file.display != name) continue;
-            platform::WritePrivateProfileString("setup", "language", file.title, GetSettingPath());
+            WriteSetting("setup", "language", file.title);
             SetLanguagePath(file.path);
             break;
         }

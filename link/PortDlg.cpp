@@ -71,8 +71,7 @@ void CPortDlg::OnOK() {
         if (IsDlgButtonChecked(ButtonId(i)) == BST_CHECKED) chosen = i;
     if (chosen != 0 && chosen != ConfiguredPort()) {
         if (CComPort* port = AppPort()) port->Close();
-        platform::WritePrivateProfileString("setup", "com", std::to_string(chosen),
-                                            GetSettingPath());
+        WriteSetting("setup", "com", std::to_string(chosen));
     }
     if (CMainFrame* frame = GetMainFrame()) frame->ShowPortPane(ConfiguredPort());
     EndDialog(IDOK);
@@ -80,5 +79,5 @@ void CPortDlg::OnOK() {
 
 void CPortDlg::OnSearchClicked() {
     const bool on = IsDlgButtonChecked(IDC_SEARCHCOM) == BST_CHECKED;
-    platform::WritePrivateProfileString("setup", "searchcom", on ? "1" : "0", GetSettingPath());
+    WriteSetting("setup", "searchcom", on ? "1" : "0");
 }

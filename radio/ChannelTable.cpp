@@ -8,7 +8,6 @@
 #include "radio/FreqCodec.h"
 #include "radio/RadvexDoc.h"
 #include "radio/ToneCodec.h"
-#include "radio/ToneTable.h"
 
 namespace {
 
@@ -57,18 +56,6 @@ std::string Quote(const std::string& field, char separator) {
         out += c;
     }
     return out + "\"";
-}
-
-// The tone list's texts (the off entry and the blank rows aside), for looking values up.
-const std::vector<std::string>& ToneTexts() {
-    static const std::vector<std::string> texts = [] {
-        std::vector<std::string> all = ToneListEntries("");
-        std::vector<std::string> kept;
-        for (const std::string& t : all)
-            if (!Trim(t).empty()) kept.push_back(t);
-        return kept;
-    }();
-    return texts;
 }
 
 bool IsDigits(const std::string& s) {
@@ -217,7 +204,7 @@ public:
             if (value.empty() || SameText(value, EnglishText("IDS_OFF")) ||
                 value == ChineseText("IDS_OFF"))
                 continue;
-            stored[std::size_t(column - 1)] = CanonicalTone(value);
+            stored[std::size_t(column - 1)] = ListedToneText(value);
             if (stored[std::size_t(column - 1)].empty())
                 Error(record.line, fieldNumber(column), column, TableIssue::BadTone, value);
         }
@@ -262,18 +249,6 @@ private:
 
     static bool Matches(const std::string& value, const char* key) {
         return SameText(value, EnglishText(key)) || value == ChineseText(key);
-    }
-
-    // The tone list's text for value, or empty when the list has no such entry. A tone may
-    // come back from a spreadsheet without its decimal (67 for 67.0).
-    static std::string CanonicalTone(const std::string& value) {
-        for (const std::string& t : ToneTexts())
-            if (SameText(value, t)) return t;
-        if (IsDigits(value)) {
-            for (const std::string& t : ToneTexts())
-                if (t == value + ".0") return t;
-        }
-        return {};
     }
 
     std::unique_ptr<CRadvexDoc> m_scratch;

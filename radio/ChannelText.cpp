@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "radio/RadvexDoc.h"
 #include "radio/ToneCodec.h"
+#include "radio/ToneTable.h"
 
 namespace {
 
@@ -40,7 +42,35 @@ std::string Tone(const CRadvexDoc& doc, int n, bool rx, TextLookup text) {
     return DecodeTone(doc.GetImage() + 16 * n + (rx ? 8 : 10), text("IDS_OFF"));
 }
 
+// The tone list's texts (the off entry and the blank rows aside), for looking values up.
+const std::vector<std::string>& ToneTexts() {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> kept;
+        for (const std::string& t : ToneListEntries(""))
+            if (t.find_first_not_of(" \t") != std::string::npos) kept.push_back(t);
+        return kept;
+    }();
+    return texts;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
 }  // namespace
+
+std::string ListedToneText(const std::string& value) {
+    const int tenths = ToneTenthsOf(value);
+    for (const std::string& t : ToneTexts()) {
+        if (SameIgnoringCase(value, t)) return t;
+        if (tenths >= 0 && ToneTenthsOf(t) == tenths) return t;
+    }
+    return {};
+}
 
 const OptionColumnKeys& OptionKeysOf(int column) {
     static const OptionColumnKeys kKeys[6] = {

@@ -34,6 +34,12 @@ std::string ChannelCellText(const CRadvexDoc& doc, int n, int column, TextLookup
 std::string OptionText(const CRadvexDoc& doc, int n, int column, TextLookup text);
 std::array<std::string, kValueColumns> ChannelTexts(const CRadvexDoc& doc, int n, TextLookup text);
 
+// The tone list's entry that value names, or empty when it names none: a DCS code as listed
+// (in any case), or a tone equal as a number to a listed one (see ToneTenthsOf), so that
+// "67", "67.0" and "67.00" are all "67.0" while "67.01" is no tone. The one reading of a
+// signalling value from text, for CSV files and the clipboard alike.
+std::string ListedToneText(const std::string& value);
+
 // The English interface's texts of the keys above, whatever the language files say.
 std::string EnglishText(const std::string& key);
 // The Chinese interface's texts of the same keys (accepted when reading files back).

@@ -59,6 +59,24 @@ void EncodeTone(BYTE field[2], const std::string& text) {
     lo = hi = 0xFF;
 }
 
+int ToneTenthsOf(const std::string& text) {
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction =
+        point == std::string::npos ? std::string("0") : text.substr(point + 1);
+    auto digits = [](const std::string& s) {
+        return !s.empty() &&
+               std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(whole) || !digits(fraction)) return -1;
+    if (fraction.find_first_not_of('0', 1) != std::string::npos) return -1;
+    // Far above any tone, and far below an overflow.
+    constexpr int kCap = 100'000;
+    int tenths = 0;
+    for (char c : whole) tenths = std::min(tenths * 10 + (c - '0') * 10, kCap * 10);
+    return tenths + (fraction[0] - '0');
+}
+
 std::string DecodeTone(const BYTE field[2], const std::string& offText) {
     const BYTE lo = field[0];
     const BYTE hi = field[1];

@@ -16,3 +16,9 @@ void EncodeTone(BYTE field[2], const std::string& text);
 
 // The field as text; offText for hi FF whatever lo holds.
 std::string DecodeTone(const BYTE field[2], const std::string& offText);
+
+// A tone written as a plain decimal number, in tenths of a hertz: "67", "67.0", "67.00" and
+// "067.000" are all 670, as a spreadsheet's number formats write 67.0. -1 for any other text,
+// also for a digit other than 0 after the tenths ("67.01"), a point without digits after it,
+// or a second point.
+int ToneTenthsOf(const std::string& text);

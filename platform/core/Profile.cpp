@@ -349,6 +349,23 @@ std::mutex& WriteMutex() {
     return m;
 }
 
+// The file of SetUnwritableProfile, as WritePrivateProfileString resolves its target; guarded
+// by WriteMutex.
+std::string& UnwritableTarget() {
+    static std::string target;
+    return target;
+}
+
+// The file a write through path replaces: the one a link points to, not the link itself.
+std::string WriteTarget(const std::string& path) {
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    return target;
+}
+
 std::string Directory(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -408,6 +425,11 @@ bool ReplaceFile(const std::string& target, const std::string& content, mode_t m
 }
 
 }  // namespace
+
+void SetUnwritableProfile(const std::string& path) {
+    std::lock_guard<std::mutex> lock(WriteMutex());
+    UnwritableTarget() = path.empty() ? std::string() : WriteTarget(path);
+}
 
 std::string Utf8Truncate(const std::string& text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) return text;
@@ -472,11 +494,10 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
 
     std::lock_guard<std::mutex> lock(WriteMutex());
 
-    // Replace the file a link points to, not the link itself.
-    std::string target = path;
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
+    const std::string target = WriteTarget(path);
+    if (!UnwritableTarget().empty() && target == UnwritableTarget()) {
+        errno = EROFS;
+        return false;
     }
     const FolderLock folderLock(Directory(target));
 

@@ -27,6 +27,10 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& path);
 
+// Has WritePrivateProfileString refuse, with EROFS, to change the file at path (through any
+// link to it): a file this process reads but must leave as it is. An empty path lifts it.
+void SetUnwritableProfile(const std::string& path);
+
 // Cuts text to at most maxBytes bytes without splitting a UTF-8 character.
 std::string Utf8Truncate(const std::string& text, std::size_t maxBytes);
 

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "lang/LangString.h"
 #include "platform/core/Profile.h"
 #include "platform/core/ProgramDir.h"
+#include "support/FakeDesktop.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchDir.h"
 
@@ -219,6 +222,12 @@ TEST(InstalledDataDir, IsShareRadvexBesideTheProgramFolder) {
     EXPECT_EQ(InstalledDataDir("."), "./../share/radvex");
 }
 
+bool CopyRealEnglish(const std::string& folder) {
+    return std::filesystem::copy_file(std::string(RADVEX_SOURCE_DIR) + "/data/english.lang",
+                                      folder + "/english.lang",
+                                      std::filesystem::copy_options::overwrite_existing);
+}
+
 // An installed tree: prefix/bin is the program directory, prefix/share/radvex holds the shipped
 // files, and the user's configuration folder is separate.
 class InstalledLayout : public ::testing::Test {
@@ -321,6 +330,110 @@ TEST_F(InstalledLayout, APortableFolderThisUserCannotWriteGetsAPerUserCopy) {
     EXPECT_EQ(GetDataDir(), Bin());
     EXPECT_EQ(GetSettingPath(), UserDir() + "/setting.ini");
     EXPECT_EQ(ScratchDir::Read(GetSettingPath()), "[setup]\nlanguage=chinese\n");
+}
+
+// A per-user copy that cannot be read or replaced is not used: the shipped file is read, the
+// program is told why, and a change is refused with a message instead of going anywhere. A
+// folder standing where a file belongs (and the other way round) makes the case for root too;
+// permissions only stop other users.
+TEST_F(InstalledLayout, AnUnusablePerUserCopyIsNotUsedAndChangesAreReportedNotLost) {
+    namespace fs = std::filesystem;
+    // The shipped english.lang of the fixture lacks the program's texts.
+    ASSERT_TRUE(CopyRealEnglish(Share()));
+    const bool root = ::geteuid() == 0;
+    const std::string own = UserDir() + "/setting.ini";
+    const struct {
+        const char* name;
+        bool asRoot;  // whether the case stops root too
+        std::function<void()> make;
+        std::string named;  // the file or folder the warning names
+    } kCases[] = {
+        {"a folder in place of the file", true, [&] { fs::create_directories(own); }, own},
+        {"a file in place of the folder", true,
+         [&] { fs::create_directories(Config()), root_.Write("config/radvex", "x"); }, UserDir()},
+        {"a file in place of the config folder", true, [&] { root_.Write("config", "x"); },
+         Config()},
+        {"a file nobody may read", false,
+         [&] {
+             fs::create_directories(UserDir());
+             root_.Write("config/radvex/setting.ini", kShipped);
+             fs::permissions(own, fs::perms::none);
+         },
+         own},
+        {"a folder that cannot be written", false,
+         [&] {
+             fs::create_directories(UserDir());
+             root_.Write("config/radvex/setting.ini", kShipped);
+             fs::permissions(UserDir(), fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         UserDir()},
+        {"a config folder where no copy can be made", false,
+         [&] {
+             fs::create_directories(Config());
+             fs::permissions(Config(), fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         Config()},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (!c.asRoot && root) continue;
+        c.make();
+        ASSERT_TRUE(SetupPaths());
+        EXPECT_EQ(GetSettingPath(), Share() + "/setting.ini");
+        EXPECT_TRUE(GetUserDataDir().empty());
+        const std::string warning = SettingsWarning();
+        EXPECT_NE(warning.find(own), std::string::npos) << warning;
+        // The reason names the folder at fault; the file's own fault needs no second name.
+        EXPECT_NE(warning.find(" cannot be used (" + (c.named == own ? "" : c.named + ": ")),
+                  std::string::npos)
+            << warning;
+        EXPECT_NE(warning.find("read from " + Share() + "/setting.ini"), std::string::npos)
+            << warning;
+        EXPECT_NE(warning.find("will not be kept"), std::string::npos) << warning;
+
+        // Neither a change through the program's writer nor a direct write of the settings
+        // path reaches the shipped file, even for root; the writer says so.
+        {
+            FakeDesktop desktop;
+            EXPECT_FALSE(WriteSetting("setup", "language", "chinese"));
+            ASSERT_EQ(desktop.boxes.size(), 1u);
+            EXPECT_NE(desktop.boxes[0].text.find("not kept"), std::string::npos);
+            EXPECT_NE(desktop.boxes[0].text.find(own), std::string::npos);
+        }
+        EXPECT_FALSE(platform::WritePrivateProfileString("setup", "com", "9", GetSettingPath()));
+        EXPECT_EQ(errno, EROFS);
+        EXPECT_EQ(ScratchDir::Read(Share() + "/setting.ini"), kShipped);
+
+        for (const std::string& path : {Config(), UserDir(), own}) {
+            std::error_code ignored;
+            fs::permissions(path, fs::perms::owner_all, ignored);
+        }
+        fs::remove_all(Config());
+    }
+
+    // Usable again: no warning, and changes are kept in the copy.
+    ASSERT_TRUE(SetupPaths());
+    EXPECT_EQ(GetSettingPath(), own);
+    EXPECT_EQ(SettingsWarning(), "");
+    FakeDesktop desktop;
+    EXPECT_TRUE(WriteSetting("setup", "com", "4"));
+    EXPECT_TRUE(desktop.boxes.empty());
+    EXPECT_EQ(platform::GetPrivateProfileInt("setup", "com", 0, own), 4);
+}
+
+TEST_F(InstalledLayout, ASettingThatCannotBeWrittenIsReportedWithTheReason) {
+    ASSERT_TRUE(CopyRealEnglish(Share()));
+    ASSERT_TRUE(SetupPaths());
+    ASSERT_EQ(GetSettingPath(), UserDir() + "/setting.ini");
+    // The copy turned into a folder while the program runs.
+    std::filesystem::remove(GetSettingPath());
+    std::filesystem::create_directories(GetSettingPath());
+    FakeDesktop desktop;
+    EXPECT_FALSE(WriteSetting("setup", "com", "4"));
+    ASSERT_EQ(desktop.boxes.size(), 1u);
+    EXPECT_NE(desktop.boxes[0].text.find("could not be saved in " + GetSettingPath()),
+              std::string::npos)
+        << desktop.boxes[0].text;
 }
 
 }  // namespace

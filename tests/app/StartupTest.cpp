@@ -8,13 +8,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
+
 #include "app/AppState.h"
 #include "editor/RadvexView.h"
+#include "platform/core/ProgramDir.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/StatusBar.h"
 #include "radio/RadvexDoc.h"
 #include "res/Resource.h"
 #include "support/AppRun.h"
+#include "support/ScratchDir.h"
 
 using apprun::AppRun;
 using apprun::ModalAnswer;
@@ -78,6 +82,40 @@ TEST(Startup, AnEmptySettingsFileIsEnough) {
     EXPECT_TRUE(run.Start());
     ASSERT_NE(run.frame(), nullptr);
     EXPECT_EQ(run.frame()->m_wndStatusBar.GetPaneText(0), "COM1");
+}
+
+// An installed Radvex whose per-user settings copy cannot be used (a folder stands in its place,
+// which stops root too) says so once at start-up, runs on the shipped settings, and reports a
+// settings change it cannot keep when it happens; the shipped file stays as it was.
+TEST(Startup, AnUnusablePerUserSettingsFileIsNamedOnceAndAChangeIsReported) {
+    AppRun run("");
+    const ScratchDir& dir = run.dir();
+    std::filesystem::create_directories(dir.File("usr/bin"));
+    std::filesystem::create_directories(dir.File("usr/share/radvex"));
+    const std::string shipped = dir.Write("usr/share/radvex/setting.ini", apprun::kSettings);
+    ASSERT_TRUE(std::filesystem::copy_file(std::string(RADVEX_SOURCE_DIR) + "/data/english.lang",
+                                           dir.File("usr/share/radvex/english.lang")));
+    const std::string own = dir.File("config/radvex/setting.ini");
+    std::filesystem::create_directories(own);
+    platform::SetProgramDirectoryOverride(dir.File("usr/bin"));
+
+    ASSERT_TRUE(run.Start());
+    ASSERT_NE(run.frame(), nullptr);
+    ASSERT_EQ(run.desktop().boxes.size(), 1u);
+    const auto& box = run.desktop().boxes[0];
+    EXPECT_NE(box.text.find("The settings file " + own + " cannot be used ("), std::string::npos)
+        << box.text;
+    EXPECT_NE(box.text.find("read from " + shipped), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("will not be kept"), std::string::npos) << box.text;
+    EXPECT_EQ(box.type, unsigned(MB_OK | MB_ICONEXCLAMATION));
+    // The shipped settings are the ones in use: the configured port and the bands.
+    EXPECT_EQ(run.frame()->m_wndStatusBar.GetPaneText(0), "COM1");
+
+    ASSERT_TRUE(run.frame()->RouteCommand(ID_SETTING_BACKUP));
+    ASSERT_EQ(run.desktop().boxes.size(), 2u);
+    EXPECT_NE(run.desktop().boxes[1].text.find("is not kept"), std::string::npos)
+        << run.desktop().boxes[1].text;
+    EXPECT_EQ(ScratchDir::Read(shipped), apprun::kSettings);
 }
 
 struct LanguageCase {

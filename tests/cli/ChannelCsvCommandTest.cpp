@@ -89,4 +89,23 @@ TEST_F(ChannelCsvCommandTest, SnappedValuesAreWarningsAndUsageErrorsExit64) {
     EXPECT_EQ(Run({"import", folder.File("missing.csv"), data}).exitCode, 66);
 }
 
+TEST_F(ChannelCsvCommandTest, TonesWithTrailingZerosAreImportedAndOtherNumbersRefused) {
+    const std::string data = Save("radio.qmd");
+    const std::string before = ProgramFolder::Read(data);
+    folder.Write("odd.csv", kHeader + "1,446.1,67.01,446.1,,Yes,Wide,High,No,No,No\n");
+    const CliRun refused = Run({"import", folder.File("odd.csv"), data});
+    EXPECT_EQ(refused.exitCode, 65);
+    EXPECT_NE(refused.err.find("67.01"), std::string::npos) << refused.err;
+    EXPECT_EQ(ProgramFolder::Read(data), before);
+
+    // As a spreadsheet with a two-decimal number format writes them.
+    folder.Write("sheet.csv", kHeader + "1,446.10,67.00,446.10,100.000,Yes,Wide,High,No,No,No\n");
+    const CliRun run = Run({"import", folder.File("sheet.csv"), data});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    CRadvexDoc loaded;
+    ASSERT_TRUE(loaded.OnOpenDocument(data));
+    EXPECT_EQ(loaded.GetToneText(1, true), "67.0");
+    EXPECT_EQ(loaded.GetToneText(1, false), "100.0");
+}
+
 }  // namespace

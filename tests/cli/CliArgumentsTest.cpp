@@ -77,7 +77,7 @@ TEST_F(CliArgumentsTest, PrintRefusesToWriteOverItsOwnDataFile) {
         SCOPED_TRACE(output);
         const CliRun run = Run({"print", dataFile, output}, "cd '" + folder.path() + "' && ");
         EXPECT_EQ(run.exitCode, 64);
-        EXPECT_NE(run.err.find("is the data file itself"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("is the same file as"), std::string::npos) << run.err;
         EXPECT_EQ(ProgramFolder::Read(dataFile), bytes);
     }
     EXPECT_TRUE(std::filesystem::is_symlink(folder.File("link.qmd")));

@@ -310,4 +310,50 @@ TEST_F(ChannelTableTest, APasteWithAValueOutsideTheBandChangesNothing) {
     EXPECT_EQ(Image(), before);
 }
 
+// A spreadsheet's number formats write a tone as 67, 67.0 or 67.00: each is the listed 67.0
+// tone, read the same from a CSV file and from the clipboard. Any other number is no tone.
+TEST_F(ChannelTableTest, ATonePassesWhenItEqualsAListedToneAsANumber) {
+    const struct {
+        const char* written;
+        const char* stored;  // empty: refused
+    } kCases[] = {
+        {"67", "67.0"},     {"67.0", "67.0"},    {"67.00", "67.0"},   {"67.000", "67.0"},
+        {"067.0", "67.0"},  {"100.00", "100.0"}, {"254.10", "254.1"}, {"d754i", "D754I"},
+        {"D023N", "D023N"}, {"67.01", ""},       {"67.05", ""},       {"67.0.0", ""},
+        {"67.", ""},        {".0", ""},          {"67.1", ""},        {"254.15", ""},
+        {"6 7", ""},        {"+67", ""},         {"1e2", ""},         {"D754", ""},
+        {"D0230N", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(ListedToneText(c.written), c.stored);
+        const std::string line = std::string("446.1\t") + c.written + "\t446.1\t" + c.written +
+                                 "\tYes\tWide\tHigh\tNo\tNo\tNo\n";
+        const ChannelTableRead pasted = ReadChannelClipboard(doc, line, 4);
+        const ChannelTableRead imported = Import(kHeader + "4,446.1," + c.written + ",446.1," +
+                                                 c.written + ",Yes,Wide,High,No,No,No\r\n");
+        // The fields of the two tones: the CSV line starts with its channel.
+        const struct {
+            const ChannelTableRead& read;
+            std::vector<int> toneFields;
+        } kReads[] = {{pasted, {2, 4}}, {imported, {3, 5}}};
+        for (const auto& r : kReads) {
+            std::vector<int> refused;
+            for (const TableMessage& m : r.read.errors) {
+                EXPECT_EQ(m.issue, TableIssue::BadTone);
+                refused.push_back(m.column);
+            }
+            EXPECT_EQ(refused, *c.stored ? std::vector<int>{} : r.toneFields);
+        }
+        if (!*c.stored) continue;
+        ASSERT_TRUE(pasted.Ok()) << DescribeTableMessage(pasted.errors[0], &Formats);
+        CRadvexDoc copy;
+        SkipClearFlag() = true;
+        ASSERT_TRUE(copy.OnNewDocument());
+        ASSERT_TRUE(ApplyChannelTable(copy, pasted));
+        EXPECT_EQ(copy.GetToneText(4, true), c.stored);
+        EXPECT_EQ(copy.GetToneText(4, false), c.stored);
+    }
+}
+
 }  // namespace
