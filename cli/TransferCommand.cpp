@@ -219,10 +219,10 @@ int ReportSessionFailure(int status, bool searchOn, const CComPort& port) {
     case XS_READ_FAILED:
     case XS_WRITE_FAILED:
         // The window's failure texts ask for its OK button; a terminal has its own.
-        std::fprintf(stderr, "%s\n",
-                     LangStringOrEnglish(status == XS_READ_FAILED ? "IDS_CLI_READFAIL"
-                                                                  : "IDS_CLI_WRITEFAIL")
-                         .c_str());
+        std::fprintf(
+            stderr, "%s\n",
+            LangStringOrEnglish(status == XS_READ_FAILED ? "IDS_CLI_READFAIL" : "IDS_CLI_WRITEFAIL")
+                .c_str());
         return kExitBlockFailed;
     default:
         std::fprintf(stderr, "radvex-cli: the transfer ended without a result (%d)\n", status);

@@ -95,9 +95,9 @@ std::vector<std::string> ListBackups(const std::string& folder) {
         if (!IsBackupName(name) || !it->is_regular_file(statError)) continue;
         const auto made = it->last_write_time(statError);
         const long long second =
-            statError ? 0
-                      : std::chrono::duration_cast<std::chrono::seconds>(made.time_since_epoch())
-                            .count();
+            statError
+                ? 0
+                : std::chrono::duration_cast<std::chrono::seconds>(made.time_since_epoch()).count();
         backups.push_back({name, second});
     }
     std::sort(backups.begin(), backups.end(), Newer);

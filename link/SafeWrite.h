@@ -7,10 +7,10 @@
 // is exactly one write session.
 //
 // The caller fills the record as for a write (port, settingsPath, noSearch, cancel 0), calls
-// Prepare and CheckBackupFolder (before it opens the port), then runs Run on a worker thread and polls Stage(), Outcome() and the record's
-// status and progress. Setting the record's cancel ends the current session and no further one
-// starts. Outcome() is stored last, with release order: once it is no longer SWO_RUNNING the
-// buffers and every other field may be read.
+// Prepare and CheckBackupFolder (before it opens the port), then runs Run on a worker thread and
+// polls Stage(), Outcome() and the record's status and progress. Setting the record's cancel ends
+// the current session and no further one starts. Outcome() is stored last, with release order: once
+// it is no longer SWO_RUNNING the buffers and every other field may be read.
 #include <atomic>
 #include <string>
 

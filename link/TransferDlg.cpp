@@ -49,11 +49,11 @@ bool SettingOn(const char* key) {
 // At most this many differences are listed in the message; "..." stands for the rest.
 constexpr std::size_t kDifferencesListed = 12;
 
-// The line under a message about a radio that no longer holds what it held: the backup that
-// puts it back, or that there is none.
+// The paragraph under a message about a radio that no longer holds what it held: the backup
+// that puts it back, or that there is none.
 std::string RestoreLines(const CSafeWrite& write) {
-    if (write.BackupPath().empty()) return "\n" + LangStringOrEnglish("IDS_BACKUP_NONE_MADE");
-    return "\n" + LangStringOrEnglish("IDS_BACKUP_RESTORE") + "\n" + write.BackupPath();
+    if (write.BackupPath().empty()) return "\n\n" + LangStringOrEnglish("IDS_BACKUP_NONE_MADE");
+    return "\n\n" + LangStringOrEnglish("IDS_BACKUP_RESTORE") + "\n" + write.BackupPath();
 }
 
 // "Backup not saved" with the folder and the reason.
@@ -379,8 +379,8 @@ void CTransferDlg::OnCancel() {
                                                           : nullptr;
         if (key)
             platform::TheDesktop().MessageBox(LangStringOrEnglish(key) + RestoreLines(m_safeWrite),
-                                              LangString("IDS_PROMPT"),
-                                              MB_OK | MB_ICONEXCLAMATION, this);
+                                              LangString("IDS_PROMPT"), MB_OK | MB_ICONEXCLAMATION,
+                                              this);
     }
     CDialog::OnCancel();
 }

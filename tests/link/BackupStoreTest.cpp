@@ -194,8 +194,8 @@ TEST_F(BackupStoreTest, ABackupIsIntactOnlyWhileItHoldsExactlyWhatWasSaved) {
 
 // A folder that takes no files is found by the check before a write, and the check agrees with
 // what saving a backup there meets. Root writes into a folder whose mode bits say read-only, so
-// that case is a failure only for other users; the folder of /proc refuses new files to root
-// too.
+// that case is a failure only for other users; /proc refuses new files to root too, though
+// access() tells root it takes them.
 TEST_F(BackupStoreTest, TheFolderCheckFindsWhatTheSaveWouldMeet) {
     scratch_.Write("a-file", "a file where the folder should be");
     fs::create_directories(scratch_.File("read-only"));
@@ -210,7 +210,7 @@ TEST_F(BackupStoreTest, TheFolderCheckFindsWhatTheSaveWouldMeet) {
         {"a file in its place", scratch_.File("a-file"), false},
         {"under a file, cannot be made", scratch_.File("a-file/radvex/backups"), false},
         {"read-only mode bits", scratch_.File("read-only"), root},
-        {"a folder that takes no files", "/proc/self", false},
+        {"a folder that takes no files", "/proc", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

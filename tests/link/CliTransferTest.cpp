@@ -2,6 +2,7 @@
 // trip that must give back the same radio memory, the exit codes, and that a failed or
 // interrupted read never touches the file it was to write.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -10,13 +11,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "link/BackupStore.h"
 #include "sim/RadioSim.h"
@@ -42,9 +41,8 @@ struct CliResult {
 // when that is not negative, or once `interruptWhen` (asked every 10 ms while the program runs)
 // says so. With `captureOutput`, standard output is kept too.
 CliResult RunCli(const std::string& programDir, const std::vector<std::string>& args,
-                 const std::string& scratch, int interruptAfterMs = -1,
-                 bool captureOutput = false, int limitMs = 60000,
-                 const std::function<bool()>& interruptWhen = {}) {
+                 const std::string& scratch, int interruptAfterMs = -1, bool captureOutput = false,
+                 int limitMs = 60000, const std::function<bool()>& interruptWhen = {}) {
     CliResult result;
     const std::string program = programDir + "/radvex-cli";
     if (!fs::exists(program)) {
@@ -95,8 +93,8 @@ CliResult RunCli(const std::string& programDir, const std::vector<std::string>& 
         if (done == pid) break;
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        const bool interruptNow = (interruptAfterMs >= 0 && ms >= interruptAfterMs) ||
-                                  (interruptWhen && interruptWhen());
+        const bool interruptNow =
+            (interruptAfterMs >= 0 && ms >= interruptAfterMs) || (interruptWhen && interruptWhen());
         if (!interrupted && interruptNow) {
             ::kill(pid, SIGINT);
             interrupted = true;
@@ -429,22 +427,23 @@ TEST_F(CliTransferTest, CtrlCDuringAWriteSaysTheRadioHoldsPartOfTheNewDataAndNam
         const std::string backupDir = scratch_.File(backup ? "kept" : "unused");
 
         // Well under way, and far from done.
-        std::vector<std::string> args = {"write", "--backup-dir", backupDir, "--device",
-                                         radio.DevicePath(), file};
+        std::vector<std::string> args = {"write",    "--backup-dir",     backupDir,
+                                         "--device", radio.DevicePath(), file};
         if (!backup) args.insert(args.begin() + 1, "--no-backup");
-        const CliResult write = Cli(args, -1, false, 60000, [&] {
-            return radio.CountEvents(SimEvent::WriteFrame) >= 10;
-        });
+        const CliResult write = Cli(args, -1, false, 60000,
+                                    [&] { return radio.CountEvents(SimEvent::WriteFrame) >= 10; });
         EXPECT_EQ(write.exitCode, 130) << write.errors;
         EXPECT_NE(write.errors.find("part of the new data"), std::string::npos) << write.errors;
         const auto held = radio.Memory();
         EXPECT_TRUE(std::equal(area.begin(), area.begin() + 8, held.begin())) << "block 1 is new";
-        EXPECT_TRUE(std::equal(old.end() - 8, old.end(), held.end() - 8)) << "the last block is old";
+        EXPECT_TRUE(std::equal(old.end() - 8, old.end(), held.end() - 8))
+            << "the last block is old";
         if (backup) {
             const auto kept = ListFolder(backupDir);
             ASSERT_EQ(kept.size(), 1u);
-            EXPECT_NE(write.errors.find("Its old content is in this backup (write it to the radio "
-                                        "to restore it):\n" + kept[0] + "\n"),
+            EXPECT_NE(write.errors.find("To put back what it held before, write this backup to "
+                                        "it:\n" +
+                                        kept[0] + "\n"),
                       std::string::npos)
                 << write.errors;
             EXPECT_TRUE(std::equal(old.begin(), old.end(), FileBytes(kept[0]).begin() + kHeader));
@@ -479,8 +478,8 @@ TEST_F(CliTransferTest, AWriteThatFailsPartwaySaysTheRadioIsHalfProgrammedAndNam
         const auto area = RandomArea(62);
         const std::string file = DataFile("new.qmd", area);
         const std::string backupDir = scratch_.File(c.backup ? "kept" : "unused");
-        std::vector<std::string> args = {"write", "--backup-dir", backupDir, "--device",
-                                         radio.DevicePath(), file};
+        std::vector<std::string> args = {"write",    "--backup-dir",     backupDir,
+                                         "--device", radio.DevicePath(), file};
         if (!c.backup) args.insert(args.begin() + 1, "--no-backup");
 
         const CliResult write = Cli(args);
@@ -489,7 +488,7 @@ TEST_F(CliTransferTest, AWriteThatFailsPartwaySaysTheRadioIsHalfProgrammedAndNam
         EXPECT_NE(write.errors.find("Write failed: a block could not be written."),
                   std::string::npos)
             << write.errors;
-        EXPECT_NE(write.errors.find("The write failed partway. The radio may now hold part of "
+        EXPECT_NE(write.errors.find("The write failed partway: the radio may now hold part of "
                                     "the new data and part of its old data"),
                   std::string::npos)
             << write.errors;
@@ -497,7 +496,8 @@ TEST_F(CliTransferTest, AWriteThatFailsPartwaySaysTheRadioIsHalfProgrammedAndNam
         if (c.backup) {
             const auto kept = ListFolder(backupDir);
             ASSERT_EQ(kept.size(), 1u);
-            EXPECT_NE(write.errors.find("restore it):\n" + kept[0] + "\n"), std::string::npos)
+            EXPECT_NE(write.errors.find("write this backup to it:\n" + kept[0] + "\n"),
+                      std::string::npos)
                 << write.errors;
             EXPECT_TRUE(std::equal(old.begin(), old.end(), FileBytes(kept[0]).begin() + kHeader))
                 << "the backup named does not hold what the radio held";
@@ -566,25 +566,26 @@ TEST_F(CliTransferTest, AWriteGoesAheadOnlyWhileItsBackupIsThere) {
     std::string removed;
     int framesAtRemoval = -1;
 
-    const CliResult write = Cli({"write", "--backup-dir", backupDir, "--device",
-                                 radio.DevicePath(), file},
-                                -1, false, 60000, [&] {
-                                    if (!removed.empty()) return false;
-                                    // Only a backup by its name: not the temporary file it is
-                                    // written into first.
-                                    const auto files = ListBackups(backupDir);
-                                    if (files.empty()) return false;
-                                    framesAtRemoval = radio.CountEvents(SimEvent::WriteFrame);
-                                    removed = files[0];
-                                    fs::remove(removed);
-                                    return false;
-                                });
+    const CliResult write =
+        Cli({"write", "--backup-dir", backupDir, "--device", radio.DevicePath(), file}, -1, false,
+            60000, [&] {
+                if (!removed.empty()) return false;
+                // Only a backup by its name: not the temporary file it is
+                // written into first.
+                const auto files = ListBackups(backupDir);
+                if (files.empty()) return false;
+                framesAtRemoval = radio.CountEvents(SimEvent::WriteFrame);
+                removed = files[0];
+                fs::remove(removed);
+                return false;
+            });
 
     ASSERT_FALSE(removed.empty()) << write.errors;
     ASSERT_EQ(framesAtRemoval, 0) << "the test removed the backup too late";
     EXPECT_EQ(write.exitCode, 73) << write.errors;
     EXPECT_NE(write.errors.find("was removed or changed before the write began, so nothing was "
-                                "written: the radio is untouched.\n" + removed),
+                                "written: the radio is untouched.\n" +
+                                removed),
               std::string::npos)
         << write.errors;
     EXPECT_EQ(radio.CountEvents(SimEvent::WriteFrame), 0);
@@ -607,7 +608,7 @@ TEST_F(CliTransferTest, ABackupsFolderThatTakesNoFilesIsFoundBeforeThePortIsOpen
         {"a file in its place", aFile, aFile, false},
         {"cannot be made", aFile + "/backups", aFile + "/backups", false},
         {"the default folder cannot be made", "", scratch_.File("data/radvex/backups"), false},
-        {"a folder that takes no files", "/proc/self", "/proc/self", false},
+        {"a folder that takes no files", "/proc", "/proc", false},
         // Mode bits do not stop root, nor does the write then; /proc stands in for it above.
         {"read-only", scratch_.File("read-only"), scratch_.File("read-only"), ::geteuid() == 0},
     };
@@ -622,7 +623,8 @@ TEST_F(CliTransferTest, ABackupsFolderThatTakesNoFilesIsFoundBeforeThePortIsOpen
 
         EXPECT_EQ(write.exitCode, 73) << write.errors;
         EXPECT_NE(write.errors.find("The backup could not be saved, so nothing was written: the "
-                                    "radio is untouched.\n(" + c.shown + ": "),
+                                    "radio is untouched.\n(" +
+                                    c.shown + ": "),
                   std::string::npos)
             << write.errors;
         if (c.backupDir.empty()) fs::remove(scratch_.File("data"));

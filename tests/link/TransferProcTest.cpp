@@ -1,12 +1,12 @@
 // The programming exchange against the simulated radio on a pseudo-terminal, paced like a
 // 9600-baud line: whole reads and writes, the radio's faults, and cancelling at every stage.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <random>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "link/ComPort.h"
 #include "link/TransferProc.h"
@@ -402,7 +402,7 @@ TEST_F(TransferTest, TheHookBeforeTheFirstBlockHoldsTheWriteBackOrLetsItGo) {
         SimFaults faults;
         faults.refuseWriteAtBlock = 2;
         StartRadio(faults);
-        std::array<BYTE, kTransferImageSize> image {};
+        std::array<BYTE, kTransferImageSize> image{};
         TransferInfo info;
         info.port = &port_;
         info.settingsPath = settings_.SettingPath();
