@@ -213,10 +213,11 @@ int ReportSessionFailure(int status, bool searchOn, const CComPort& port) {
         return kExitTypeError;
     case XS_READ_FAILED:
     case XS_WRITE_FAILED:
-        std::fprintf(stderr, "%s\n",
-                     LangString(status == XS_READ_FAILED ? "IDS_PROMPT_READFAIL"
-                                                         : "IDS_PROMPT_WRITEFAIL")
-                         .c_str());
+        // The window's failure texts ask for its OK button; a terminal has its own.
+        std::fprintf(
+            stderr, "%s\n",
+            LangStringOrEnglish(status == XS_READ_FAILED ? "IDS_CLI_READFAIL" : "IDS_CLI_WRITEFAIL")
+                .c_str());
         return kExitBlockFailed;
     default:
         std::fprintf(stderr, "radvex-cli: the transfer ended without a result (%d)\n", status);
@@ -226,6 +227,22 @@ int ReportSessionFailure(int status, bool searchOn, const CComPort& port) {
 
 void PrintNote(const char* key) {
     std::fprintf(stderr, "%s\n", LangStringOrEnglish(key).c_str());
+}
+
+// After a note that the radio no longer holds what it held: the backup that puts it back, or
+// that there is none.
+void PrintRestore(const CSafeWrite& write) {
+    if (write.BackupPath().empty())
+        PrintNote("IDS_BACKUP_NONE_MADE");
+    else
+        std::fprintf(stderr, "%s\n%s\n", LangStringOrEnglish("IDS_BACKUP_RESTORE").c_str(),
+                     write.BackupPath().c_str());
+}
+
+int PrintBackupNotSaved(const CSafeWrite& write, int error) {
+    std::fprintf(stderr, "%s\n(%s: %s)\n", LangStringOrEnglish("IDS_BACKUP_NOT_SAVED").c_str(),
+                 write.BackupFolder().c_str(), std::strerror(error));
+    return kExitCantCreate;
 }
 
 int RunTransfer(const std::string& command, const std::vector<std::string>& args) {
@@ -278,6 +295,10 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
         safe.verify = options.verify < 0 ? SettingOn("verify") : options.verify != 0;
         safe.backupFolder = options.backupDir;
         safeWrite.Prepare(doc.GetImage(), safe);
+        // Before the port is opened: a backup that could not be kept would otherwise be found
+        // only after the whole radio had been read for it.
+        if (const int error = safeWrite.CheckBackupFolder())
+            return PrintBackupNotSaved(safeWrite, error);
     }
 
     CComPort port;
@@ -355,12 +376,10 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
     if (g_interrupted) {
         line.Finish();
         std::fprintf(stderr, "radvex-cli: interrupted\n");
-        if (isWrite) {
-            // Say what the radio holds now.
-            if (safeWrite.Stage() == SW_CHECK)
-                PrintNote("IDS_CHECK_CANCELLED");
-            else if (safeWrite.RadioChanged())
-                PrintNote("IDS_WARN_PARTWRITE");
+        if (isWrite && safeWrite.RadioChanged()) {
+            // Say what the radio holds now, and what puts its old content back.
+            PrintNote(safeWrite.Stage() == SW_CHECK ? "IDS_CHECK_CANCELLED" : "IDS_WARN_PARTWRITE");
+            PrintRestore(safeWrite);
         }
         return kExitInterrupted;
     }
@@ -393,10 +412,10 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
     case SWO_DONE:
         return kExitOk;
     case SWO_BACKUP_NOT_SAVED:
-        std::fprintf(stderr, "%s\n(%s: %s)\n", LangStringOrEnglish("IDS_BACKUP_NOT_SAVED").c_str(),
-                     (options.backupDir.empty() ? DefaultBackupFolder() : options.backupDir)
-                         .c_str(),
-                     std::strerror(safeWrite.BackupError()));
+        return PrintBackupNotSaved(safeWrite, safeWrite.BackupError());
+    case SWO_BACKUP_LOST:
+        std::fprintf(stderr, "%s\n%s\n", LangStringOrEnglish("IDS_BACKUP_LOST").c_str(),
+                     safeWrite.BackupPath().c_str());
         return kExitCantCreate;
     case SWO_DIFFERS:
         PrintNote("IDS_CHECK_DIFFERS");
@@ -413,6 +432,11 @@ int RunTransfer(const std::string& command, const std::vector<std::string>& args
         if (stage == SW_CHECK) {
             PrintNote("IDS_CHECK_FAILED");
             return kExitBlockFailed;
+        }
+        if (safeWrite.RadioChanged()) {
+            // Failed partway: some blocks are new, the rest old.
+            PrintNote("IDS_WARN_WRITEFAIL_PART");
+            PrintRestore(safeWrite);
         }
         return exit;
     }

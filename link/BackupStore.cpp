@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <tuple>
 
 #include "platform/core/NewFile.h"
@@ -26,12 +28,32 @@ bool Digits(const std::string& text, std::size_t from, std::size_t count) {
     return true;
 }
 
-// The order of backups: by their time stamp, then by the number a taken name got.
-std::tuple<std::string, long> SortKey(const std::string& name) {
+// The name's own order: by its time stamp, then by the number a taken name got.
+std::tuple<std::string, long> NameKey(const std::string& name) {
     const std::string stamp = name.substr(0, kStampSize);
     const std::size_t rest = name.size() - kStampSize - (sizeof kExtension - 1);
     const long number = rest == 0 ? 1 : std::strtol(name.c_str() + kStampSize + 1, nullptr, 10);
     return {stamp, number};
+}
+
+struct Backup {
+    std::string name;
+    // When the file was made, in whole seconds: backups saved one after another within a
+    // second (or copied in one go) are then put in order by their names.
+    long long madeSecond = 0;
+};
+
+bool Newer(const Backup& a, const Backup& b) {
+    if (a.madeSecond != b.madeSecond) return a.madeSecond > b.madeSecond;
+    return NameKey(a.name) > NameKey(b.name);
+}
+
+// The header and image of a backup file, as a data file holds them.
+std::string FileBytes(const BYTE* image) {
+    std::string file(CRadvexDoc::kHeaderSize + CRadvexDoc::kImageSize, '\0');
+    std::memcpy(file.data(), CRadvexDoc::kSignature, CRadvexDoc::kSignatureSize);
+    std::memcpy(file.data() + CRadvexDoc::kHeaderSize, image, CRadvexDoc::kImageSize);
+    return file;
 }
 
 }  // namespace
@@ -65,33 +87,58 @@ bool IsBackupName(const std::string& name) {
 }
 
 std::vector<std::string> ListBackups(const std::string& folder) {
-    std::vector<std::string> names;
+    std::vector<Backup> backups;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (IsBackupName(name) && it->is_regular_file(ec)) names.push_back(name);
+        std::error_code statError;
+        if (!IsBackupName(name) || !it->is_regular_file(statError)) continue;
+        const auto made = it->last_write_time(statError);
+        const long long second =
+            statError
+                ? 0
+                : std::chrono::duration_cast<std::chrono::seconds>(made.time_since_epoch()).count();
+        backups.push_back({name, second});
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return SortKey(a) > SortKey(b);
-    });
-    for (auto& name : names) name = folder + "/" + name;
-    return names;
+    std::sort(backups.begin(), backups.end(), Newer);
+    std::vector<std::string> paths;
+    paths.reserve(backups.size());
+    for (const auto& backup : backups) paths.push_back(folder + "/" + backup.name);
+    return paths;
 }
 
-void PruneBackups(const std::string& folder, std::size_t keep) {
+void PruneBackups(const std::string& folder, std::size_t keep, const std::string& exempt) {
     const auto backups = ListBackups(folder);
-    for (std::size_t i = keep; i < backups.size(); ++i) {
+    const bool exemptListed = std::find(backups.begin(), backups.end(), exempt) != backups.end();
+    std::size_t kept = exemptListed ? 1 : 0;
+    for (const auto& path : backups) {
+        if (path == exempt) continue;
+        if (kept < keep) {
+            ++kept;
+            continue;
+        }
         std::error_code ec;
-        fs::remove(backups[i], ec);
+        fs::remove(path, ec);
     }
+}
+
+int CheckBackupFolder(const std::string& folder) { return platform::CheckFolderTakesFiles(folder); }
+
+bool BackupIsIntact(const std::string& path, const BYTE* image) {
+    const std::string expected = FileBytes(image);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string held(expected.size() + 1, '\0');
+    in.read(held.data(), static_cast<std::streamsize>(held.size()));
+    // One byte more is asked for than a backup has: a file that grew is not the backup either.
+    held.resize(static_cast<std::size_t>(in.gcount()));
+    return held == expected;
 }
 
 int SaveBackup(const std::string& folder, const BYTE* image, std::time_t when, std::string& path) {
     if (const int error = platform::MakeFolders(folder)) return error;
 
-    std::string file(CRadvexDoc::kHeaderSize + CRadvexDoc::kImageSize, '\0');
-    std::memcpy(file.data(), CRadvexDoc::kSignature, CRadvexDoc::kSignatureSize);
-    std::memcpy(file.data() + CRadvexDoc::kHeaderSize, image, CRadvexDoc::kImageSize);
+    const std::string file = FileBytes(image);
 
     std::tm local {};
     localtime_r(&when, &local);
@@ -107,8 +154,9 @@ int SaveBackup(const std::string& folder, const BYTE* image, std::time_t when, s
         if (error == EEXIST) continue;
         if (error) return error;
         path = candidate;
-        // Only now that the new backup is complete may an old one go.
-        PruneBackups(folder, kBackupsKept);
+        // Only now that the new backup is complete may an old one go, and never this one,
+        // whatever the others' times say: it is what the write about to start relies on.
+        PruneBackups(folder, kBackupsKept, path);
         return 0;
     }
     return EEXIST;

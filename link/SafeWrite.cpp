@@ -19,6 +19,24 @@ void CSafeWrite::Prepare(const BYTE* image, const Options& options) {
     m_radioChanged = false;
     m_backupPath.clear();
     m_backupError = 0;
+    m_backupLost = false;
+}
+
+int CSafeWrite::CheckBackupFolder() const {
+    return m_options.backup ? ::CheckBackupFolder(m_options.backupFolder) : 0;
+}
+
+bool CSafeWrite::FirstBlockMayGo() {
+    // Another program (or another write pruning the same folder) may have removed or changed
+    // the backup since it was saved; the radio is overwritten only while its old content is
+    // safe.
+    if (m_options.backup && !BackupIsIntact(m_backupPath, m_backup)) {
+        m_backupLost = true;
+        return false;
+    }
+    // From here on the radio may hold new blocks, whatever way the session ends.
+    m_radioChanged = true;
+    return true;
 }
 
 int CSafeWrite::Session(TransferInfo& info, int stage, bool isRead, BYTE* buffer) {
@@ -29,12 +47,12 @@ int CSafeWrite::Session(TransferInfo& info, int stage, bool isRead, BYTE* buffer
     info.isRead.store(isRead ? 1 : 0, std::memory_order_relaxed);
     info.buffer = buffer;
     m_stage.store(stage, std::memory_order_release);
-    TransferProc(&info);
+    if (stage == SW_WRITE)
+        TransferProc(info, [this] { return FirstBlockMayGo(); });
+    else
+        TransferProc(info, {});
     const int status = info.status.load(std::memory_order_acquire);
     m_sessionStatus = status;
-    if (stage == SW_WRITE && status != XS_RUNNING && status != XS_PORT_ERROR &&
-        status != XS_TYPE_ERROR)
-        m_radioChanged = true;
     if (!IsFinalTransferStatus(status)) return -1;
     return status;
 }
@@ -55,6 +73,7 @@ void CSafeWrite::Run(TransferInfo& info) {
     }
 
     const int written = Session(info, SW_WRITE, false, m_written);
+    if (m_backupLost) return Finish(SWO_BACKUP_LOST);
     if (written < 0) return Finish(SWO_CANCELLED);
     // After a failed block the blocks before it are in the radio.
     if (written != XS_WRITE_DONE) return Finish(SWO_FAILED);

@@ -7,10 +7,10 @@
 // is exactly one write session.
 //
 // The caller fills the record as for a write (port, settingsPath, noSearch, cancel 0), calls
-// Prepare, then runs Run on a worker thread and polls Stage(), Outcome() and the record's
-// status and progress. Setting the record's cancel ends the current session and no further one
-// starts. Outcome() is stored last, with release order: once it is no longer SWO_RUNNING the
-// buffers and every other field may be read.
+// Prepare and CheckBackupFolder (before it opens the port), then runs Run on a worker thread and
+// polls Stage(), Outcome() and the record's status and progress. Setting the record's cancel ends
+// the current session and no further one starts. Outcome() is stored last, with release order: once
+// it is no longer SWO_RUNNING the buffers and every other field may be read.
 #include <atomic>
 #include <string>
 
@@ -30,6 +30,9 @@ enum SafeWriteOutcome : int {
     SWO_BACKUP_NOT_SAVED = 3,  // the radio was read but its backup file could not be written
     SWO_DIFFERS = 4,           // the read-back differs from what was written
     SWO_CANCELLED = 5,         // the caller cancelled during Stage()
+    // The backup saved for this write was gone or no longer whole when the first block was
+    // about to go out (removed or changed by someone else): nothing was written.
+    SWO_BACKUP_LOST = 6,
 };
 
 class CSafeWrite {
@@ -42,6 +45,10 @@ public:
 
     // Takes the 4096-byte image to write. Call before the worker starts.
     void Prepare(const BYTE* image, const Options& options);
+    // After Prepare: 0 when the backup can be saved (or none is to be taken), else the errno
+    // that saving it would meet. Asked before the port is opened, so that a folder that takes
+    // no files is reported before minutes of reading the radio, not after.
+    int CheckBackupFolder() const;
     // The worker's procedure.
     void Run(TransferInfo& info);
 
@@ -49,10 +56,13 @@ public:
     int Outcome() const { return m_outcome.load(std::memory_order_acquire); }
     bool BackupEnabled() const { return m_options.backup; }
     bool VerifyEnabled() const { return m_options.verify; }
+    // The folder the backup goes into (the default one when the options named none).
+    const std::string& BackupFolder() const { return m_options.backupFolder; }
 
     // After the outcome: the final status of the last session (its last status when cancelled).
     int SessionStatus() const { return m_sessionStatus; }
-    // After the outcome: whether the radio may hold any block of the new data.
+    // After the outcome: whether the radio may hold any block of the new data (the first block
+    // was sent).
     bool RadioChanged() const { return m_radioChanged; }
     // After the outcome: the backup file written in this run (empty when none), or the errno of
     // the failure to write it.
@@ -67,6 +77,9 @@ private:
     // One session of the exchange; returns its final status, or -1 when it was cancelled.
     int Session(TransferInfo& info, int stage, bool isRead, BYTE* buffer);
     void Finish(int outcome);
+    // Called by the write session right before its first block: true lets the block go (the
+    // backup, when one was taken, is still there and whole), false holds the write back.
+    bool FirstBlockMayGo();
 
     Options m_options;
     std::atomic<int> m_stage{SW_WRITE};
@@ -75,6 +88,7 @@ private:
     bool m_radioChanged = false;
     std::string m_backupPath;
     int m_backupError = 0;
+    bool m_backupLost = false;
     BYTE m_written[kTransferImageSize] = {};
     BYTE m_backup[kTransferImageSize] = {};
     BYTE m_checked[kTransferImageSize] = {};

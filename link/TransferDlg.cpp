@@ -49,6 +49,19 @@ bool SettingOn(const char* key) {
 // At most this many differences are listed in the message; "..." stands for the rest.
 constexpr std::size_t kDifferencesListed = 12;
 
+// The paragraph under a message about a radio that no longer holds what it held: the backup
+// that puts it back, or that there is none.
+std::string RestoreLines(const CSafeWrite& write) {
+    if (write.BackupPath().empty()) return "\n\n" + LangStringOrEnglish("IDS_BACKUP_NONE_MADE");
+    return "\n\n" + LangStringOrEnglish("IDS_BACKUP_RESTORE") + "\n" + write.BackupPath();
+}
+
+// "Backup not saved" with the folder and the reason.
+std::string BackupNotSavedText(const CSafeWrite& write, int error) {
+    return LangStringOrEnglish("IDS_BACKUP_NOT_SAVED") + "\n" + write.BackupFolder() + ": " +
+           std::strerror(error);
+}
+
 }  // namespace
 
 CTransferDlg::CTransferDlg(CWnd* parent) : CDialog(IDD_TRANSFER, parent) {}
@@ -93,8 +106,22 @@ void CTransferDlg::OnOK() {
     if (!doc || !port) return;
 
     std::memcpy(m_buffer, doc->GetImage(), kTransferImageSize);
-    if (!isRead)
+    if (!isRead) {
+        CSafeWrite::Options options;
+        options.backup = SettingOn("backup");
+        options.verify = SettingOn("verify");
+        options.backupFolder = DefaultBackupFolder();
+        m_safeWrite.Prepare(m_buffer, options);
+        // A backup that could not be kept is found now, before the port is opened, not after
+        // the whole radio has been read for it.
+        if (const int error = m_safeWrite.CheckBackupFolder()) {
+            platform::TheDesktop().MessageBox(BackupNotSavedText(m_safeWrite, error),
+                                              LangString("IDS_ERROR"), MB_OK | MB_ICONERROR, this);
+            EndDialog(kRunEnded);
+            return;
+        }
         std::memcpy(doc->GetImage() + CRadvexDoc::kIdentityOffset, kIdentity, sizeof kIdentity);
+    }
     port->SetBaudRate(9600);
 
     TransferInfo& info = g_transferInfo;
@@ -113,11 +140,6 @@ void CTransferDlg::OnOK() {
         // The thread's start publishes everything written above to the worker.
         m_worker = std::thread([] { TransferProc(&g_transferInfo); });
     } else {
-        CSafeWrite::Options options;
-        options.backup = SettingOn("backup");
-        options.verify = SettingOn("verify");
-        options.backupFolder = DefaultBackupFolder();
-        m_safeWrite.Prepare(m_buffer, options);
         m_shownStage = m_safeWrite.Stage();
         if (m_shownStage == SW_BACKUP) m_status = LangStringOrEnglish("IDS_STAGE_BACKUP");
         m_worker = std::thread([this] { m_safeWrite.Run(g_transferInfo); });
@@ -254,11 +276,13 @@ void CTransferDlg::ShowWriteOutcome(int outcome) {
             LeaveRun();
             EndDialog(kRunEnded);
             return;
-        case SWO_BACKUP_NOT_SAVED: {
+        case SWO_BACKUP_NOT_SAVED:
+        case SWO_BACKUP_LOST: {
             LeaveRun();
-            const std::string text = LangStringOrEnglish("IDS_BACKUP_NOT_SAVED") + "\n" +
-                                     DefaultBackupFolder() + ": " +
-                                     std::strerror(m_safeWrite.BackupError());
+            const std::string text =
+                outcome == SWO_BACKUP_LOST
+                    ? LangStringOrEnglish("IDS_BACKUP_LOST") + "\n" + m_safeWrite.BackupPath()
+                    : BackupNotSavedText(m_safeWrite, m_safeWrite.BackupError());
             platform::TheDesktop().MessageBox(text, LangString("IDS_ERROR"),
                                               MB_OK | MB_ICONERROR, this);
             EndDialog(kRunEnded);
@@ -293,6 +317,12 @@ void CTransferDlg::ShowWriteOutcome(int outcome) {
     if (status == XS_PORT_ERROR) return ShowPortError("IDS_ERROR_PORTCONN");
     if (status == XS_TYPE_ERROR) return ShowPortError("IDS_ERROR_TYPE");
     ShowFailure(LangString("IDS_PROMPT_WRITEFAIL"));
+    // The failure line asks for another try; the message says what the radio holds meanwhile
+    // and what puts its old content back.
+    if (m_safeWrite.RadioChanged())
+        platform::TheDesktop().MessageBox(
+            LangStringOrEnglish("IDS_WARN_WRITEFAIL_PART") + RestoreLines(m_safeWrite),
+            LangString("IDS_ERROR"), MB_OK | MB_ICONERROR, this);
 }
 
 void CTransferDlg::ShowFailure(const std::string& text) {
@@ -348,8 +378,9 @@ void CTransferDlg::OnCancel() {
                           : m_safeWrite.RadioChanged()    ? "IDS_WARN_PARTWRITE"
                                                           : nullptr;
         if (key)
-            platform::TheDesktop().MessageBox(LangStringOrEnglish(key), LangString("IDS_PROMPT"),
-                                              MB_OK | MB_ICONEXCLAMATION, this);
+            platform::TheDesktop().MessageBox(LangStringOrEnglish(key) + RestoreLines(m_safeWrite),
+                                              LangString("IDS_PROMPT"), MB_OK | MB_ICONEXCLAMATION,
+                                              this);
     }
     CDialog::OnCancel();
 }

@@ -49,7 +49,8 @@ constexpr int kMaxResyncMs = 100;
 
 class TransferRun {
 public:
-    explicit TransferRun(TransferInfo& info) : info_(info), port_(*info.port) {}
+    TransferRun(TransferInfo& info, const std::function<bool()>& beforeFirstBlock)
+        : info_(info), port_(*info.port), beforeFirstBlock_(beforeFirstBlock) {}
 
     void Run() {
         if (!Prepare()) return;
@@ -304,6 +305,9 @@ private:
                                                   static_cast<BYTE>(address & 0xFF),
                                                   kTransferBlockSize};
             std::memcpy(frame + 4, info_.buffer + address, kTransferBlockSize);
+            // The caller's last chance to hold the write back; the drain below still takes
+            // whatever arrived meanwhile.
+            if (n == 1 && beforeFirstBlock_ && !beforeFirstBlock_()) return;
             // A stale 0x06 left waiting would otherwise pass for this block's acknowledgement.
             Drain();
             bool ok = false;
@@ -332,6 +336,7 @@ private:
 
     TransferInfo& info_;
     CComPort& port_;
+    const std::function<bool()>& beforeFirstBlock_;
     bool searchOn_ = true;
     // The radio's byte after the last acknowledgement did not come within its wait.
     bool byteOwed_ = false;
@@ -346,16 +351,20 @@ private:
 
 }  // namespace
 
-UINT TransferProc(void* transferInfo) {
-    auto* info = static_cast<TransferInfo*>(transferInfo);
-    if (info == nullptr) return 0;
-    if (info->port == nullptr || info->buffer == nullptr) {
-        info->status.store(XS_PORT_ERROR, std::memory_order_release);
+UINT TransferProc(TransferInfo& info, const std::function<bool()>& beforeFirstBlock) {
+    if (info.port == nullptr || info.buffer == nullptr) {
+        info.status.store(XS_PORT_ERROR, std::memory_order_release);
         return 0;
     }
     // The run's length is its pauses: a wake-up that comes late after each block adds up over
     // the image. This thread does nothing but the transfer, so the setting stays with it.
     platform::UseFineTimerSlack();
-    TransferRun(*info).Run();
+    TransferRun(info, beforeFirstBlock).Run();
     return 0;
+}
+
+UINT TransferProc(void* transferInfo) {
+    auto* info = static_cast<TransferInfo*>(transferInfo);
+    if (info == nullptr) return 0;
+    return TransferProc(*info, {});
 }

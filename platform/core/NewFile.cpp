@@ -77,4 +77,14 @@ int MakeFolders(const std::string& path) {
     return 0;
 }
 
+int CheckFolderTakesFiles(const std::string& folder) {
+    if (const int error = MakeFolders(folder)) return error;
+    std::string temp;
+    const int fd = CreateTempBeside(folder + "/probe", 0600, temp);
+    if (fd < 0) return errno;
+    const int error = ::unlink(temp.c_str()) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
 }  // namespace platform

@@ -17,4 +17,10 @@ int WriteNewFile(const std::string& path, const void* data, std::size_t size);
 // Returns 0 or the errno of the failure.
 int MakeFolders(const std::string& path);
 
+// Whether new files can be made in `folder` (created as MakeFolders does when missing): a file
+// is created there and removed again, so every reason a later write would meet is found, a
+// file system mounted read-only or one that takes no files as much as the mode bits (which do
+// not stop root). Only a lack of space is left to the write itself. Returns 0 or the errno.
+int CheckFolderTakesFiles(const std::string& folder);
+
 }  // namespace platform

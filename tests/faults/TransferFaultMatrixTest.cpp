@@ -523,7 +523,14 @@ TEST_P(TransferFaultMatrix, EndsAsTheExchangePrescribesAndKeepsTheData) {
             EXPECT_EQ(run.boxes[0].text, run.status == XS_PORT_ERROR ? "No answer" : "Wrong type");
             break;
         case Ends::BlockFailed:
-            EXPECT_TRUE(run.boxes.empty());
+            // A write that failed once a block was out has changed the radio: a message says
+            // so beside the failure line, and that no backup can put it back (none is taken).
+            if (isRead) {
+                EXPECT_TRUE(run.boxes.empty());
+            } else {
+                ASSERT_EQ(run.boxes.size(), 1u);
+                EXPECT_EQ(run.boxes[0].text, "Half written\n\nNo backup");
+            }
             EXPECT_FALSE(run.failureText.empty()) << "no failure shown";
             EXPECT_TRUE(run.okEnabledAfterFailure);
             break;

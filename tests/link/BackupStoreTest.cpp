@@ -1,8 +1,14 @@
-// The backups folder: names by local time that never replace a file, the newest 100 kept, and
-// nothing but backups ever listed or removed.
+// The backups folder: names by local time that never replace a file, the newest 100 kept (newest
+// by when each file was made, the one just saved always among them), nothing but backups ever
+// listed or removed, and a folder that takes no files found before anything is read.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +37,11 @@ std::time_t At(int hour, int minute, int second) {
     t.tm_sec = second;
     t.tm_isdst = -1;
     return std::mktime(&t);
+}
+
+// Sets when a file counts as made: `seconds` from now (negative: in the past).
+void MadeAt(const std::string& path, long long seconds) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
 }
 
 class BackupStoreTest : public ::testing::Test {
@@ -83,10 +94,19 @@ TEST_F(BackupStoreTest, KeepsTheNewestHundredAndNothingElseIsTouched) {
     for (const auto& name : others) EXPECT_TRUE(fs::exists(Folder() + "/" + name)) << name;
 }
 
-TEST_F(BackupStoreTest, ListsNewestFirstCountingTakenNamesInOrder) {
+TEST_F(BackupStoreTest, FilesMadeInOneSecondGoByTheirNamesCountingTakenNamesInOrder) {
     std::string path;
-    for (int i = 0; i < 11; ++i) ASSERT_EQ(SaveBackup(Folder(), Image(1).data(), At(9, 0, 0), path), 0);
+    std::vector<std::string> saved;
+    for (int i = 0; i < 11; ++i) {
+        ASSERT_EQ(SaveBackup(Folder(), Image(1).data(), At(9, 0, 0), path), 0);
+        saved.push_back(path);
+    }
     ASSERT_EQ(SaveBackup(Folder(), Image(1).data(), At(8, 59, 59), path), 0);
+    saved.push_back(path);
+    // All made in the same second, as a copy of the folder would be: the names decide.
+    const auto now = fs::file_time_type::clock::now();
+    const auto second = std::chrono::floor<std::chrono::seconds>(now);
+    for (const auto& p : saved) fs::last_write_time(p, second);
     const auto backups = ListBackups(Folder());
     ASSERT_EQ(backups.size(), 12u);
     // _10 and _11 are newer than _2, though they sort before it as text.
@@ -97,12 +117,120 @@ TEST_F(BackupStoreTest, ListsNewestFirstCountingTakenNamesInOrder) {
     EXPECT_EQ(Name(backups[11]), "2026-12-13_08-59-59.qmd");
 }
 
-TEST_F(BackupStoreTest, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
-    scratch_.Write("data", "a file where the folder should be");
+// The names say one order, the files another: 100 backups whose names lie in the future (a
+// clock set wrong and corrected, or backups copied from a machine in another time zone). The
+// backup saved now survives, and the one removed is the one made first, not the one whose
+// name is earliest.
+TEST_F(BackupStoreTest, PruningGoesByWhenFilesWereMadeAndNeverTakesTheNewBackup) {
+    const struct {
+        const char* name;
+        long long firstMadeSeconds;  // when the first of the 100 was made, from now
+        bool newIsLast;              // the new backup was made before all the others
+    } cases[] = {
+        {"names in the future, made in the past", -100 * 3600, false},
+        // Made while the clock was a year ahead: every one of them looks newer than the new one,
+        // which stays all the same.
+        {"made while the clock was ahead", 365LL * 24 * 3600, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Folder());
+        fs::create_directories(Folder());
+        // The names run forward in time while the files were made in the opposite order, so
+        // that the name and the file disagree about every pair.
+        for (int i = 0; i < 100; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "2031-05-01_10-%02d-%02d.qmd", i / 60, i % 60);
+            const std::string path = Folder() + "/" + name;
+            std::ofstream(path) << "backup " << i;
+            MadeAt(path, c.firstMadeSeconds + 60 * (100 - i));
+        }
+        // The 100th name (10-01-39) was made first, the first name (10-00-00) last.
+        std::string saved;
+        ASSERT_EQ(SaveBackup(Folder(), Image(0xEE).data(), std::time(nullptr), saved), 0);
+
+        const auto backups = ListBackups(Folder());
+        EXPECT_EQ(backups.size(), kBackupsKept);
+        ASSERT_TRUE(fs::exists(saved)) << "the backup just saved was pruned";
+        EXPECT_EQ(ScratchDir::Read(saved).substr(48), std::string(4096, '\xEE'));
+        EXPECT_FALSE(fs::exists(Folder() + "/2031-05-01_10-01-39.qmd")) << "made first, kept";
+        EXPECT_TRUE(fs::exists(Folder() + "/2031-05-01_10-00-00.qmd")) << "made last of them";
+        EXPECT_TRUE(fs::exists(Folder() + "/2031-05-01_10-01-38.qmd"));
+        // Listed newest first by when they were made.
+        EXPECT_EQ(Name(backups.back()), c.newIsLast ? Name(saved) : "2031-05-01_10-01-38.qmd");
+    }
+}
+
+TEST_F(BackupStoreTest, ABackupIsIntactOnlyWhileItHoldsExactlyWhatWasSaved) {
+    const std::vector<BYTE> image = Image(0x5C);
     std::string path;
-    EXPECT_NE(SaveBackup(Folder(), Image(1).data(), At(9, 0, 0), path), 0);
-    EXPECT_TRUE(path.empty());
-    EXPECT_TRUE(ListBackups(Folder()).empty());
+    ASSERT_EQ(SaveBackup(Folder(), image.data(), At(9, 0, 0), path), 0);
+    EXPECT_TRUE(BackupIsIntact(path, image.data()));
+    EXPECT_FALSE(BackupIsIntact(path, Image(0x5D).data())) << "another image";
+
+    const std::string saved = ScratchDir::Read(path);
+    std::string changed = saved;
+    changed[48 + 100] ^= 0x01;
+    const struct {
+        const char* name;
+        bool remove;
+        std::string content;
+    } cases[] = {
+        {"one byte changed", false, changed},
+        {"cut short", false, saved.substr(0, saved.size() - 1)},
+        {"grown", false, saved + "x"},
+        {"emptied", false, ""},
+        {"removed", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.remove)
+            fs::remove(path);
+        else
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+        EXPECT_FALSE(BackupIsIntact(path, image.data()));
+    }
+}
+
+// A folder that takes no files is found by the check before a write, and the check agrees with
+// what saving a backup there meets. Root writes into a folder whose mode bits say read-only, so
+// that case is a failure only for other users; /proc refuses new files to root too, though
+// access() tells root it takes them.
+TEST_F(BackupStoreTest, TheFolderCheckFindsWhatTheSaveWouldMeet) {
+    scratch_.Write("a-file", "a file where the folder should be");
+    fs::create_directories(scratch_.File("read-only"));
+    ::chmod(scratch_.File("read-only").c_str(), 0555);
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        std::string folder;
+        bool takesFiles;
+    } cases[] = {
+        {"missing, made on demand", Folder(), true},
+        {"a file in its place", scratch_.File("a-file"), false},
+        {"under a file, cannot be made", scratch_.File("a-file/radvex/backups"), false},
+        {"read-only mode bits", scratch_.File("read-only"), root},
+        {"a folder that takes no files", "/proc", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int checked = CheckBackupFolder(c.folder);
+        EXPECT_EQ(checked == 0, c.takesFiles) << std::strerror(checked);
+        std::string path;
+        const int saved = SaveBackup(c.folder, Image(1).data(), At(9, 0, 0), path);
+        EXPECT_EQ(saved == 0, c.takesFiles) << std::strerror(saved);
+        if (!c.takesFiles) {
+            EXPECT_TRUE(path.empty());
+            EXPECT_TRUE(ListBackups(c.folder).empty());
+        }
+        // The check leaves nothing behind: what the folder holds is the backup alone.
+        if (saved == 0) {
+            int files = 0;
+            for (const auto& e : fs::directory_iterator(c.folder)) ++files, (void)e;
+            EXPECT_EQ(files, 1);
+        }
+    }
+    ::chmod(scratch_.File("read-only").c_str(), 0755);
 }
 
 TEST(BackupFolderTest, FollowsXdgDataHomeElseTheHomeFolder) {

@@ -2,6 +2,7 @@
 // trip that must give back the same radio memory, the exit codes, and that a failed or
 // interrupted read never touches the file it was to write.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -11,12 +12,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
 
-#include <gtest/gtest.h>
-
+#include "link/BackupStore.h"
 #include "sim/RadioSim.h"
 #include "support/ScratchDir.h"
 
@@ -37,10 +38,11 @@ struct CliResult {
 };
 
 // Runs the program directory's radvex-cli with `args`; sends SIGINT after `interruptAfterMs`
-// when that is not negative. With `captureOutput`, standard output is kept too.
+// when that is not negative, or once `interruptWhen` (asked every 10 ms while the program runs)
+// says so. With `captureOutput`, standard output is kept too.
 CliResult RunCli(const std::string& programDir, const std::vector<std::string>& args,
-                 const std::string& scratch, int interruptAfterMs = -1,
-                 bool captureOutput = false, int limitMs = 60000) {
+                 const std::string& scratch, int interruptAfterMs = -1, bool captureOutput = false,
+                 int limitMs = 60000, const std::function<bool()>& interruptWhen = {}) {
     CliResult result;
     const std::string program = programDir + "/radvex-cli";
     if (!fs::exists(program)) {
@@ -91,7 +93,9 @@ CliResult RunCli(const std::string& programDir, const std::vector<std::string>& 
         if (done == pid) break;
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        if (interruptAfterMs >= 0 && !interrupted && ms >= interruptAfterMs) {
+        const bool interruptNow =
+            (interruptAfterMs >= 0 && ms >= interruptAfterMs) || (interruptWhen && interruptWhen());
+        if (!interrupted && interruptNow) {
             ::kill(pid, SIGINT);
             interrupted = true;
         }
@@ -124,6 +128,14 @@ std::vector<std::uint8_t> FileBytes(const std::string& path) {
     return {text.begin(), text.end()};
 }
 
+// The files of a folder, as full paths; none when it does not exist.
+std::vector<std::string> ListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().string());
+    return names;
+}
+
 class CliTransferTest : public ::testing::Test {
 protected:
     // A simulated radio holding `area`, with the given faults.
@@ -152,9 +164,17 @@ protected:
     }
 
     CliResult Cli(const std::vector<std::string>& args, int interruptAfterMs = -1,
-                  bool captureOutput = false, int limitMs = 60000) {
+                  bool captureOutput = false, int limitMs = 60000,
+                  const std::function<bool()>& interruptWhen = {}) {
         return RunCli(RADVEX_BIN_DIR, args, scratch_.path(), interruptAfterMs, captureOutput,
-                      limitMs);
+                      limitMs, interruptWhen);
+    }
+
+    // A data file whose radio area is `area`.
+    std::string DataFile(const std::string& name, const std::vector<std::uint8_t>& area) {
+        std::string content = "QM-7150 Radio Program data v1.12" + std::string(16, '\0');
+        content += std::string(area.begin(), area.end()) + std::string(4096 - kRadioArea, '\xFF');
+        return scratch_.Write(name, content);
     }
 
     std::vector<std::string> Backups() const {
@@ -265,6 +285,8 @@ TEST_F(CliTransferTest, FailedOrInterruptedReadLeavesTheFileAlone) {
         const CliResult r = Cli({"read", "--device", sim.DevicePath(), file}, c.interruptAfterMs);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.errors;
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.what << "\n" << r.errors;
+        EXPECT_EQ(r.errors.find("press OK"), std::string::npos) << "no OK in a terminal\n"
+                                                                << r.errors;
         EXPECT_EQ(ScratchDir::Read(file), "the user's old file") << c.what;
         if (c.interruptAfterMs >= 0) {
             EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(c.interruptAfterMs + 2000))
@@ -393,24 +415,221 @@ TEST_F(CliTransferTest, AFailedBackupLeavesTheRadioUntouched) {
     EXPECT_FALSE(fs::exists(backupDir) && !fs::is_empty(backupDir));
 }
 
-TEST_F(CliTransferTest, CtrlCDuringAWriteSaysTheRadioHoldsPartOfTheNewData) {
-    const auto old = RandomArea(51);
-    SimFaults faults;
-    RadioSim& radio = StartRadio(old, faults, 0);
-    const auto area = RandomArea(52);
-    std::string content = "QM-7150 Radio Program data v1.12" + std::string(16, '\0');
-    content += std::string(area.begin(), area.end()) + std::string(4096 - kRadioArea, '\xFF');
-    const std::string file = scratch_.Write("new.qmd", content);
+// Ctrl+C in the middle of the write: the radio holds part of the new data, and the message
+// names the backup that puts the old content back, or says there is none.
+TEST_F(CliTransferTest, CtrlCDuringAWriteSaysTheRadioHoldsPartOfTheNewDataAndNamesTheBackup) {
+    for (const bool backup : {false, true}) {
+        SCOPED_TRACE(backup ? "with a backup" : "without a backup");
+        const auto old = RandomArea(51);
+        RadioSim& radio = StartRadio(old, {}, 0);
+        const auto area = RandomArea(52);
+        const std::string file = DataFile("new.qmd", area);
+        const std::string backupDir = scratch_.File(backup ? "kept" : "unused");
 
-    // Connecting takes some 250 ms, a block about 55 ms: the write is well under way, and far
-    // from done, when Ctrl+C comes.
+        // Well under way, and far from done.
+        std::vector<std::string> args = {"write",    "--backup-dir",     backupDir,
+                                         "--device", radio.DevicePath(), file};
+        if (!backup) args.insert(args.begin() + 1, "--no-backup");
+        const CliResult write = Cli(args, -1, false, 60000,
+                                    [&] { return radio.CountEvents(SimEvent::WriteFrame) >= 10; });
+        EXPECT_EQ(write.exitCode, 130) << write.errors;
+        EXPECT_NE(write.errors.find("part of the new data"), std::string::npos) << write.errors;
+        const auto held = radio.Memory();
+        EXPECT_TRUE(std::equal(area.begin(), area.begin() + 8, held.begin())) << "block 1 is new";
+        EXPECT_TRUE(std::equal(old.end() - 8, old.end(), held.end() - 8))
+            << "the last block is old";
+        if (backup) {
+            const auto kept = ListFolder(backupDir);
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_NE(write.errors.find("To put back what it held before, write this backup to "
+                                        "it:\n" +
+                                        kept[0] + "\n"),
+                      std::string::npos)
+                << write.errors;
+            EXPECT_TRUE(std::equal(old.begin(), old.end(), FileBytes(kept[0]).begin() + kHeader));
+        } else {
+            EXPECT_NE(write.errors.find("No backup was made before this write"), std::string::npos)
+                << write.errors;
+            EXPECT_FALSE(fs::exists(backupDir));
+        }
+    }
+}
+
+// A block the radio refuses, or a line that drops, in the middle of the write: the radio is
+// half-programmed, and the command line says so in its own words (there is no OK to press in a
+// terminal) and names the backup that restores the radio, or says there is none.
+TEST_F(CliTransferTest, AWriteThatFailsPartwaySaysTheRadioIsHalfProgrammedAndNamesTheBackup) {
+    SimFaults refused;
+    refused.refuseWriteAtBlock = 20;
+    SimFaults dropped;
+    dropped.hangUpAfterBlock = 19;
+    const struct {
+        const char* name;
+        SimFaults faults;
+        bool backup;
+    } cases[] = {
+        {"block 20 refused, with a backup", refused, true},
+        {"line dropped after block 19, without a backup", dropped, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto old = RandomArea(61);
+        RadioSim& radio = StartRadio(old, c.faults, 0);
+        const auto area = RandomArea(62);
+        const std::string file = DataFile("new.qmd", area);
+        const std::string backupDir = scratch_.File(c.backup ? "kept" : "unused");
+        std::vector<std::string> args = {"write",    "--backup-dir",     backupDir,
+                                         "--device", radio.DevicePath(), file};
+        if (!c.backup) args.insert(args.begin() + 1, "--no-backup");
+
+        const CliResult write = Cli(args);
+
+        EXPECT_EQ(write.exitCode, 3) << write.errors;
+        EXPECT_NE(write.errors.find("Write failed: a block could not be written."),
+                  std::string::npos)
+            << write.errors;
+        EXPECT_NE(write.errors.find("The write failed partway: the radio may now hold part of "
+                                    "the new data and part of its old data"),
+                  std::string::npos)
+            << write.errors;
+        EXPECT_EQ(write.errors.find("press OK"), std::string::npos) << write.errors;
+        if (c.backup) {
+            const auto kept = ListFolder(backupDir);
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_NE(write.errors.find("write this backup to it:\n" + kept[0] + "\n"),
+                      std::string::npos)
+                << write.errors;
+            EXPECT_TRUE(std::equal(old.begin(), old.end(), FileBytes(kept[0]).begin() + kHeader))
+                << "the backup named does not hold what the radio held";
+        } else {
+            EXPECT_NE(write.errors.find("No backup was made before this write"), std::string::npos)
+                << write.errors;
+        }
+        // Blocks 1-19 new, 20 on old.
+        const auto held = radio.Memory();
+        EXPECT_TRUE(std::equal(area.begin(), area.begin() + 19 * 8, held.begin()));
+        EXPECT_TRUE(std::equal(old.begin() + 19 * 8, old.end(), held.begin() + 19 * 8));
+        radio.Stop();
+    }
+}
+
+// 100 backups whose names lie in the future, made long ago (a clock set wrong and corrected,
+// or a folder copied from a machine in another time zone): the backup of this write is kept,
+// and the one pruned is the one made first.
+TEST_F(CliTransferTest, AWriteKeepsItsOwnBackupWhateverTimesTheOtherBackupsNamesSay) {
+    const std::string backupDir = scratch_.File("backups");
+    fs::create_directories(backupDir);
+    const auto now = fs::file_time_type::clock::now();
+    for (int i = 0; i < 100; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "2031-05-01_10-%02d-%02d.qmd", i / 60, i % 60);
+        const std::string path = backupDir + "/" + name;
+        std::ofstream(path) << "an older backup";
+        // Made in the opposite order of their names: the latest name was made first.
+        fs::last_write_time(path, now - std::chrono::hours(48) - std::chrono::minutes(i));
+    }
+    const auto old = RandomArea(71);
+    RadioSim& radio = StartRadio(old, {}, 0);
+    const auto area = RandomArea(72);
+    const std::string file = DataFile("new.qmd", area);
+
+    const CliResult write = Cli(
+        {"write", "--no-verify", "--backup-dir", backupDir, "--device", radio.DevicePath(), file});
+
+    ASSERT_EQ(write.exitCode, 0) << write.errors;
+    const std::string saved = "Backup saved: " + backupDir + "/";
+    const auto at = write.errors.find(saved);
+    ASSERT_NE(at, std::string::npos) << write.errors;
+    const std::string path =
+        backupDir + "/" +
+        write.errors.substr(at + saved.size(), write.errors.find('\n', at) - at - saved.size());
+    ASSERT_TRUE(fs::exists(path)) << path << " was pruned right after it was saved";
+    EXPECT_TRUE(std::equal(old.begin(), old.end(), FileBytes(path).begin() + kHeader));
+    EXPECT_EQ(ListFolder(backupDir).size(), 100u);
+    EXPECT_FALSE(fs::exists(backupDir + "/2031-05-01_10-01-39.qmd")) << "made first, kept";
+    EXPECT_TRUE(fs::exists(backupDir + "/2031-05-01_10-00-00.qmd"));
+    EXPECT_EQ(radio.Memory(), area);
+}
+
+// Another program removes the backup while the write connects: the write does not begin, and
+// the radio keeps what it held.
+TEST_F(CliTransferTest, AWriteGoesAheadOnlyWhileItsBackupIsThere) {
+    const auto old = RandomArea(81);
+    // The write's session takes its time to connect (six ignored connect requests, a second),
+    // so the backup is gone well before the first block is due.
+    SimFaults faults;
+    faults.faultsFromSession = 2;
+    faults.ackConnectFrom = 8;
+    RadioSim& radio = StartRadio(old, faults, 0);
+    const std::string file = DataFile("new.qmd", RandomArea(82));
+    const std::string backupDir = scratch_.File("backups");
+    std::string removed;
+    int framesAtRemoval = -1;
+
     const CliResult write =
-        Cli({"write", "--no-backup", "--device", radio.DevicePath(), file}, 2500);
-    EXPECT_EQ(write.exitCode, 130) << write.errors;
-    EXPECT_NE(write.errors.find("part of the new data"), std::string::npos) << write.errors;
-    const auto held = radio.Memory();
-    EXPECT_TRUE(std::equal(area.begin(), area.begin() + 8, held.begin())) << "block 1 is new";
-    EXPECT_TRUE(std::equal(old.end() - 8, old.end(), held.end() - 8)) << "the last block is old";
+        Cli({"write", "--backup-dir", backupDir, "--device", radio.DevicePath(), file}, -1, false,
+            60000, [&] {
+                if (!removed.empty()) return false;
+                // Only a backup by its name: not the temporary file it is
+                // written into first.
+                const auto files = ListBackups(backupDir);
+                if (files.empty()) return false;
+                framesAtRemoval = radio.CountEvents(SimEvent::WriteFrame);
+                removed = files[0];
+                fs::remove(removed);
+                return false;
+            });
+
+    ASSERT_FALSE(removed.empty()) << write.errors;
+    ASSERT_EQ(framesAtRemoval, 0) << "the test removed the backup too late";
+    EXPECT_EQ(write.exitCode, 73) << write.errors;
+    EXPECT_NE(write.errors.find("was removed or changed before the write began, so nothing was "
+                                "written: the radio is untouched.\n" +
+                                removed),
+              std::string::npos)
+        << write.errors;
+    EXPECT_EQ(radio.CountEvents(SimEvent::WriteFrame), 0);
+    EXPECT_EQ(radio.Memory(), old);
+}
+
+// A backups folder that cannot take the backup is found before the port is opened: the device
+// named does not even exist, and the exit is the backup's (73), not the port's (1).
+TEST_F(CliTransferTest, ABackupsFolderThatTakesNoFilesIsFoundBeforeThePortIsOpened) {
+    const std::string file = DataFile("new.qmd", RandomArea(91));
+    const std::string aFile = scratch_.Write("a-file", "not a folder");
+    fs::create_directories(scratch_.File("read-only"));
+    ::chmod(scratch_.File("read-only").c_str(), 0555);
+    const struct {
+        const char* name;
+        std::string backupDir;  // empty: the default folder under XDG_DATA_HOME
+        std::string shown;      // the folder the message names
+        bool skip;
+    } cases[] = {
+        {"a file in its place", aFile, aFile, false},
+        {"cannot be made", aFile + "/backups", aFile + "/backups", false},
+        {"the default folder cannot be made", "", scratch_.File("data/radvex/backups"), false},
+        {"a folder that takes no files", "/proc", "/proc", false},
+        // Mode bits do not stop root, nor does the write then; /proc stands in for it above.
+        {"read-only", scratch_.File("read-only"), scratch_.File("read-only"), ::geteuid() == 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.skip) continue;
+        if (c.backupDir.empty()) scratch_.Write("data", "XDG_DATA_HOME is a file");
+        std::vector<std::string> args = {"write", "--device", scratch_.File("ttyGONE"), file};
+        if (!c.backupDir.empty()) args.insert(args.begin() + 1, {"--backup-dir", c.backupDir});
+
+        const CliResult write = Cli(args);
+
+        EXPECT_EQ(write.exitCode, 73) << write.errors;
+        EXPECT_NE(write.errors.find("The backup could not be saved, so nothing was written: the "
+                                    "radio is untouched.\n(" +
+                                    c.shown + ": "),
+                  std::string::npos)
+            << write.errors;
+        if (c.backupDir.empty()) fs::remove(scratch_.File("data"));
+    }
+    ::chmod(scratch_.File("read-only").c_str(), 0755);
 }
 
 }  // namespace

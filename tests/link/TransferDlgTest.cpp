@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "DialogFixture.h"
@@ -273,32 +276,72 @@ TEST_F(TransferDlgTest, WriteSendsTheSnapshotAndStampsTheIdentityIntoTheDocument
     EXPECT_GE(seen.closedMs - full->ms, 900);
 }
 
-TEST_F(TransferDlgTest, FailedWriteLeavesTheNewBlocksBeforeTheFailingOne) {
-    SimFaults faults;
-    faults.refuseWriteAtBlock = 10;
-    RadioSim& radio = app_.AddRadio(1, faults);
-    const std::vector<BYTE> old(kRadioAreaSize, 0xC3);
-    radio.SetMemory(old.data(), old.size());
-    const std::vector<BYTE> image = RadioImage();
-    std::copy(image.begin(), image.end(), app_.Doc()->GetImage());
+// A block refused, or the line dropped, in the middle of the write: the radio holds the new
+// blocks before the failing one and the old ones from it on. Beside the failure line a message
+// says the radio is half-programmed and names the backup that restores it, or says there is
+// none.
+TEST_F(TransferDlgTest, AWriteThatFailsPartwaySaysTheRadioIsHalfProgrammedAndNamesTheBackup) {
+    SimFaults refused;
+    refused.refuseWriteAtBlock = 10;
+    SimFaults dropped;
+    dropped.hangUpAfterBlock = 9;
+    dropped.faultsFromSession = 2;  // the write's session, not the backup's
+    const struct {
+        const char* name;
+        SimFaults faults;
+        bool backup;
+    } cases[] = {
+        {"block 10 refused, without a backup", refused, false},
+        {"line dropped after block 9, with a backup", dropped, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app_.desktop.boxes.clear();
+        ASSERT_TRUE(platform::WritePrivateProfileString("setup", "backup", c.backup ? "1" : "0",
+                                                        app_.SettingPath()));
+        RadioSim& radio = app_.AddRadio(1, c.faults);
+        const std::vector<BYTE> old(kRadioAreaSize, 0xC3);
+        radio.SetMemory(old.data(), old.size());
+        const std::vector<BYTE> image = RadioImage();
+        std::copy(image.begin(), image.end(), app_.Doc()->GetImage());
 
-    bool failed = false;
-    const Observed seen = RunTransfer(app_, 0, [&](CTransferDlg& d, const Shown& now) {
-        if (now.status != "Write failed") return true;
-        failed = true;
-        EXPECT_TRUE(now.okEnabled);
-        EXPECT_FALSE(app_.Port().IsOpen());
-        Click(d, IDCANCEL);
-        return false;
-    });
+        bool failed = false;
+        std::size_t boxesAtFailure = 0;
+        const Observed seen = RunTransfer(app_, 0, [&](CTransferDlg& d, const Shown& now) {
+            if (now.status != "Write failed") return true;
+            failed = true;
+            boxesAtFailure = app_.desktop.boxes.size();
+            EXPECT_TRUE(now.okEnabled);
+            EXPECT_FALSE(app_.Port().IsOpen());
+            Click(d, IDCANCEL);
+            return false;
+        });
 
-    ASSERT_TRUE(failed);
-    EXPECT_EQ(seen.result, IDCANCEL);
-    const std::vector<BYTE> held = radio.Memory();
-    ExpectSameBytes(std::vector<BYTE>(image.begin(), image.begin() + 72),
-                    std::vector<BYTE>(held.begin(), held.begin() + 72), "blocks 1 to 9");
-    ExpectSameBytes(std::vector<BYTE>(old.begin() + 72, old.end()),
-                    std::vector<BYTE>(held.begin() + 72, held.end()), "blocks 10 on");
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(seen.result, IDCANCEL);
+        // One message, shown with the failure line, and none more on leaving.
+        EXPECT_EQ(boxesAtFailure, 1u);
+        const auto backups = ListBackups(app_.BackupFolder());
+        ASSERT_EQ(backups.size(), c.backup ? 1u : 0u);
+        std::vector<std::string> texts;
+        for (const auto& box : app_.desktop.boxes) texts.push_back(box.text);
+        EXPECT_EQ(texts,
+                  std::vector<std::string>{c.backup ? "Half written\n\nRestore with:\n" + backups[0]
+                                                    : "Half written\n\nNo backup"});
+        const std::vector<BYTE> held = radio.Memory();
+        ExpectSameBytes(std::vector<BYTE>(image.begin(), image.begin() + 72),
+                        std::vector<BYTE>(held.begin(), held.begin() + 72), "blocks 1 to 9");
+        ExpectSameBytes(std::vector<BYTE>(old.begin() + 72, old.end()),
+                        std::vector<BYTE>(held.begin() + 72, held.end()), "blocks 10 on");
+        if (c.backup) {
+            const std::string file = ScratchDir::Read(backups[0]);
+            ASSERT_EQ(file.size(), 48u + kTransferImageSize);
+            ExpectSameBytes(
+                old, std::vector<BYTE>(file.begin() + 48, file.begin() + 48 + kRadioAreaSize),
+                "the backup named");
+            std::filesystem::remove(backups[0]);
+        }
+    }
 }
 
 TEST_F(TransferDlgTest, ConnectionAndTypeErrorsShowTheirMessageAndClose) {
@@ -677,6 +720,111 @@ TEST(TransferDlgSafeWriteTest, OpenBackupStartsInTheBackupsFolderAndOpensTheFile
     ExpectSameBytes(radioArea, RadioArea(app.Image()), "document after opening the backup");
 }
 
+// 100 backups made while the clock was a year ahead, so every one of them looks newer than the
+// backup of this write, by name and by file time alike: the write's own backup is kept all the
+// same, and the one pruned is the one made first.
+TEST(TransferDlgSafeWriteTest, AWriteKeepsItsOwnBackupWhateverTheOtherBackupsSay) {
+    App app("com=1\nsearchcom=0\nbackup=1\nverify=0\n");
+    ASSERT_TRUE(app.Ok());
+    namespace fs = std::filesystem;
+    fs::create_directories(app.BackupFolder());
+    std::vector<std::string> others;
+    const auto yearAhead = fs::file_time_type::clock::now() + std::chrono::hours(24 * 365);
+    for (int i = 0; i < 100; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "2027-12-13_10-%02d-%02d.qmd", i / 60, i % 60);
+        others.push_back(app.BackupFolder() + "/" + name);
+        std::ofstream(others.back()) << "an older backup";
+        fs::last_write_time(others.back(), yearAhead + std::chrono::minutes(i));
+    }
+    RadioSim& radio = app.AddRadio(1);
+    const std::vector<BYTE> old(kRadioAreaSize, 0x3C);
+    radio.SetMemory(old.data(), old.size());
+    const std::vector<BYTE> image = RadioImage();
+    std::copy(image.begin(), image.end(), app.Doc()->GetImage());
+
+    const Observed seen = RunTransfer(app, 0);
+
+    EXPECT_EQ(seen.result, CTransferDlg::kRunEnded);
+    EXPECT_TRUE(app.desktop.boxes.empty());
+    ExpectSameBytes(RadioArea(image), radio.Memory(), "radio after the write");
+    const auto backups = ListBackups(app.BackupFolder());
+    EXPECT_EQ(backups.size(), kBackupsKept);
+    std::vector<std::string> added;
+    for (const auto& path : backups)
+        if (std::find(others.begin(), others.end(), path) == others.end()) added.push_back(path);
+    ASSERT_EQ(added.size(), 1u) << "the backup of this write was pruned";
+    const std::string file = ScratchDir::Read(added[0]);
+    ASSERT_EQ(file.size(), 48u + kTransferImageSize);
+    ExpectSameBytes(old, std::vector<BYTE>(file.begin() + 48, file.begin() + 48 + kRadioAreaSize),
+                    "backup");
+    EXPECT_FALSE(fs::exists(others.front())) << "made first, kept";
+    EXPECT_TRUE(fs::exists(others.back()));
+}
+
+// Someone changes the backup while the write connects: the write does not begin, the radio
+// keeps what it held, and the message names the backup that no longer holds it.
+TEST(TransferDlgSafeWriteTest, AWriteGoesAheadOnlyWhileItsBackupIsWhole) {
+    App app("com=1\nsearchcom=0\nbackup=1\nverify=0\n");
+    ASSERT_TRUE(app.Ok());
+    // The write's session takes a second to connect (ignored connect requests), so the
+    // change comes well before the first block is due.
+    SimFaults faults;
+    faults.faultsFromSession = 2;
+    faults.ackConnectFrom = 8;
+    RadioSim& radio = app.AddRadio(1, faults);
+    const std::vector<BYTE> old(kRadioAreaSize, 0x3C);
+    radio.SetMemory(old.data(), old.size());
+    const std::vector<BYTE> image = RadioImage();
+    std::copy(image.begin(), image.end(), app.Doc()->GetImage());
+
+    std::string changed;
+    int framesAtChange = -1;
+    const Observed seen = RunTransfer(app, 0, [&](CTransferDlg&, const Shown&) {
+        const auto backups = ListBackups(app.BackupFolder());
+        if (backups.empty()) return true;
+        changed = backups[0];
+        framesAtChange = radio.CountEvents(SimEvent::WriteFrame);
+        std::fstream file(changed, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(48 + 0x50);
+        file.put(static_cast<char>(0x3C ^ 0xFF));
+        return false;
+    });
+
+    ASSERT_FALSE(changed.empty());
+    ASSERT_EQ(framesAtChange, 0) << "the test changed the backup too late";
+    EXPECT_EQ(seen.result, CTransferDlg::kRunEnded);
+    ASSERT_EQ(app.desktop.boxes.size(), 1u);
+    EXPECT_EQ(app.desktop.boxes[0].text, "Backup lost\n" + changed);
+    EXPECT_EQ(radio.CountEvents(SimEvent::WriteFrame), 0);
+    ExpectSameBytes(old, radio.Memory(), "radio");
+    EXPECT_FALSE(app.Port().IsOpen());
+}
+
+// A backups folder that cannot take the backup is reported before the port is opened: the
+// radio hears nothing, and the document is left as it was.
+TEST(TransferDlgSafeWriteTest, ABackupsFolderThatTakesNoFilesIsFoundBeforeThePortIsOpened) {
+    App app("com=1\nsearchcom=0\nbackup=1\nverify=1\n");
+    ASSERT_TRUE(app.Ok());
+    // $XDG_DATA_HOME is a file: the backups folder beneath it cannot be made.
+    const std::string data = app.BackupFolder().substr(
+        0, app.BackupFolder().size() - std::string("/radvex/backups").size());
+    std::filesystem::remove_all(data);
+    std::ofstream(data) << "a file where the folder should be";
+    RadioSim& radio = app.AddRadio(1);
+    const std::vector<BYTE> before = app.Image();
+
+    const Observed seen = RunTransfer(app, 0);
+
+    EXPECT_EQ(seen.result, CTransferDlg::kRunEnded);
+    ASSERT_EQ(app.desktop.boxes.size(), 1u);
+    EXPECT_EQ(app.desktop.boxes[0].text,
+              "Backup not saved\n" + app.BackupFolder() + ": " + std::strerror(ENOTDIR));
+    EXPECT_EQ(radio.CountEvents(SimEvent::ConnectRequest), 0);
+    EXPECT_FALSE(app.Port().IsOpen());
+    ExpectSameBytes(before, app.Image(), "document");
+}
+
 // While a run is going, Enter and Space press nothing, whichever button has the focus; once a
 // block has failed, the text asks for OK and Enter is OK again.
 TEST_F(TransferDlgTest, EnterAndSpaceDuringARunDoNothingAndEnterAfterAFailureIsOk) {
@@ -730,8 +878,8 @@ TEST_F(TransferDlgTest, CancellingAWriteSaysWhatTheRadioNowHolds) {
         std::vector<std::string> boxes;
     } cases[] = {
         {"during the backup", "1", "Backing up", CancelButton, {}},
-        {"during the write", "0", "Writing", EscapeKey, {"Part written"}},
-        {"during the check", "0", "Checking", CloseBox, {"Not checked"}},
+        {"during the write", "0", "Writing", EscapeKey, {"Part written\n\nNo backup"}},
+        {"during the check", "0", "Checking", CloseBox, {"Not checked\n\nNo backup"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,10 +1,12 @@
 // The programming exchange against the simulated radio on a pseudo-terminal, paced like a
 // 9600-baud line: whole reads and writes, the radio's faults, and cancelling at every stage.
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
-
-#include <gtest/gtest.h>
+#include <thread>
 
 #include "link/ComPort.h"
 #include "link/TransferProc.h"
@@ -388,6 +390,48 @@ TEST_F(TransferTest, CancelDuringTheClosingPauseSkipsWriteDone) {
     });
     EXPECT_EQ(run.FinalStatus(), XS_WRITING);
     EXPECT_LT(run.MsAfterCancel(), 500);
+}
+
+// The write's last word before its first block: asked once, after the radio identified itself
+// and before any frame; a refusal ends the run with nothing written and no final status, as a
+// cancel does, and a consent leaves the exchange as it was (the refusal at block 2 shows that
+// retries and later blocks do not ask again).
+TEST_F(TransferTest, TheHookBeforeTheFirstBlockHoldsTheWriteBackOrLetsItGo) {
+    for (const bool allow : {false, true}) {
+        SCOPED_TRACE(allow ? "allowed" : "refused");
+        SimFaults faults;
+        faults.refuseWriteAtBlock = 2;
+        StartRadio(faults);
+        std::array<BYTE, kTransferImageSize> image{};
+        TransferInfo info;
+        info.port = &port_;
+        info.settingsPath = settings_.SettingPath();
+        info.isRead = 0;
+        info.buffer = image.data();
+        int calls = 0, identifiedAtCall = -1, framesAtCall = -1;
+        std::thread worker([&] {
+            TransferProc(info, [&] {
+                ++calls;
+                identifiedAtCall = sim_->CountEvents(SimEvent::Identify);
+                framesAtCall = sim_->CountEvents(SimEvent::WriteFrame);
+                return allow;
+            });
+        });
+        worker.join();
+        port_.Close();
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(identifiedAtCall, 1);
+        EXPECT_EQ(framesAtCall, 0);
+        if (allow) {
+            EXPECT_EQ(info.status.load(), XS_WRITE_FAILED);
+            EXPECT_EQ(sim_->CountEvents(SimEvent::WriteFrame), 1 + 3);
+        } else {
+            EXPECT_EQ(info.status.load(), XS_RUNNING);
+            EXPECT_EQ(sim_->CountEvents(SimEvent::WriteFrame), 0);
+            EXPECT_EQ(sim_->Memory(), radioArea_);
+        }
+        sim_->Stop();
+    }
 }
 
 }  // namespace
