@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/core/FrameworkText.h"
+#include "platform/gui/HelpWindow.h"
 #include "platform/gui/Wnd.h"
 
 namespace {
@@ -122,8 +123,8 @@ std::optional<std::string> QtDesktop::GetSaveFileName(const std::string& suggest
 }
 
 bool QtDesktop::OpenWithDefaultProgram(const std::string& path) {
-    // The opener of most desktops fails silently on a missing file; say so, as a help viewer
-    // would, so the user knows why nothing appeared.
+    // The opener of most desktops fails silently on a missing file; say so, so the user knows
+    // why nothing appeared.
     if (!QFileInfo::exists(Q(path))) {
         QMessageBox::warning(OwnerWidget(nullptr), Q(ApplicationName()),
                              Q(platform::FrameworkText("IDS_HELP_MISSING",
@@ -133,3 +134,13 @@ bool QtDesktop::OpenWithDefaultProgram(const std::string& path) {
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
 }
+
+bool QtDesktop::OpenUrl(const std::string& url) {
+    return QDesktopServices::openUrl(QUrl(Q(url), QUrl::StrictMode));
+}
+
+bool QtDesktop::ShowHelp(const std::string& chmPath, const std::string& topic) {
+    return HelpWindow::Show(chmPath, topic);
+}
+
+void QtDesktop::FollowHelpLanguage(const std::string& chmPath) { HelpWindow::FollowLanguage(chmPath); }
