@@ -89,6 +89,9 @@ HelpWindow::HelpWindow() : m_archive(std::make_unique<platform::ChmArchive>()) {
     layout->addWidget(m_noResult);
     layout->addWidget(m_results, 1);
     layout->addWidget(m_contents, 1);
+    // Holds the "no topic found" line at the top while neither list is shown.
+    layout->addStretch(0);
+    m_noResult->setContentsMargins(4, 8, 4, 8);
 
     m_browser = new HelpBrowser;
     m_browser->SetArchive(m_archive.get());
@@ -241,9 +244,8 @@ void HelpWindow::OnLink(const QUrl& url) {
 }
 
 void HelpWindow::OnSourceChanged(const QUrl& url) {
+    SetTitleFor(PageOf(url));
     const QString page = PageOf(url);
-    const QString name = TopicName(page);
-    setWindowTitle(name.isEmpty() ? Title() : Title() + QStringLiteral(" - ") + name);
     // The contents follow the page, without that choice opening the page again.
     m_syncing = true;
     QTreeWidgetItem* match = nullptr;
@@ -257,6 +259,13 @@ void HelpWindow::OnSourceChanged(const QUrl& url) {
         m_contents->setCurrentItem(nullptr);
     }
     m_syncing = false;
+}
+
+void HelpWindow::SetTitleFor(const QString& page) {
+    // "Radvex Help - Reading the radio"; the first page, named as the help itself, alone.
+    const QString title = Title();
+    const QString name = page.isEmpty() ? QString() : TopicName(page);
+    setWindowTitle(name.isEmpty() || name == title ? title : title + QStringLiteral(" - ") + name);
 }
 
 void HelpWindow::FillContents() {
@@ -278,6 +287,11 @@ void HelpWindow::FillContents() {
         };
     add(m_archive->Contents(), nullptr);
     m_contents->expandAll();
+    // A flat contents needs no room for branch marks.
+    bool nested = false;
+    for (int i = 0; i < m_contents->topLevelItemCount() && !nested; ++i)
+        nested = m_contents->topLevelItem(i)->childCount() > 0;
+    m_contents->setRootIsDecorated(nested);
     m_syncing = false;
 }
 
@@ -388,10 +402,7 @@ void HelpWindow::Print() {
 }
 
 void HelpWindow::Retranslate() {
-    const QString name = TopicName(PageOf(m_browser->source()));
-    setWindowTitle(m_browser->source().isEmpty() || name.isEmpty()
-                       ? Title()
-                       : Title() + QStringLiteral(" - ") + name);
+    SetTitleFor(PageOf(m_browser->source()));
     m_back->setText(Text("IDS_HELP_BACK", "Back"));
     m_forward->setText(Text("IDS_HELP_FORWARD", "Forward"));
     m_home->setText(Text("IDS_HELP_HOME", "Home"));

@@ -73,6 +73,7 @@ private:
 
     void OnLink(const QUrl& url);
     void OnSourceChanged(const QUrl& url);
+    void SetTitleFor(const QString& page);
     void FillContents();
     void ShowContents();
     // The name of a page: its entry in the contents, else its title, else its path.
