@@ -2,7 +2,12 @@
 
 #include <chm_lib.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -170,15 +175,137 @@ Tag ReadTag(std::string_view html, std::size_t& pos) {
     return tag;
 }
 
-int EnumerateFile(chmFile*, chmUnitInfo* ui, void* context) {
-    auto* files = static_cast<std::vector<std::string>*>(context);
-    const std::size_t len = strnlen(ui->path, sizeof ui->path);
-    const std::string_view path(ui->path, len);
-    // Internal objects start with '#' or '$'; folders end with '/'.
-    if (path.size() < 2 || path[0] != '/' || path[1] == '#' || path[1] == '$' || path.back() == '/')
+// Marks an object whose bytes could not be read in the stream from the extracting process.
+constexpr std::uint64_t kUnreadableObject = ~std::uint64_t(0);
+constexpr std::uint32_t kEndOfObjects = ~std::uint32_t(0);
+// All objects of one file together: a help file is a few megabytes.
+constexpr std::uint64_t kMaxTotalSize = 256u << 20;
+// Reading a help file takes milliseconds; a damaged directory can make chmlib loop for ever.
+// Processor time, and the time the program waits in all (a loaded machine).
+constexpr int kExtractCpuSeconds = 2;
+constexpr int kExtractWaitSeconds = 5;
+// The directory's chunk size: chmlib allocates a chunk at a time (help compilers write 4 or
+// 8 KiB).
+constexpr std::uint32_t kMinChunk = 0x20, kMaxChunk = 1u << 20;
+
+std::string Key(std::string_view path) {
+    std::string key(path);
+    for (char& c : key) c = Lower(c);
+    return key;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+// Reads size bytes before the deadline (monotonic milliseconds).
+bool ReadAll(int fd, void* data, std::size_t size, std::int64_t deadline) {
+    auto* p = static_cast<char*>(data);
+    while (size > 0) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const std::int64_t left = deadline - (std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
+        if (left <= 0) return false;
+        pollfd pfd{fd, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, int(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        const ssize_t n = ::read(fd, p, size);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+std::uint64_t Le64(const unsigned char* p) { return Le32(p) | std::uint64_t(Le32(p + 4)) << 32; }
+
+// The decompression parameters, which chmlib divides by and allocates from unchecked: a window
+// of 32 KiB to 2 MiB, a reset interval of whole half-windows, some windows per reset, and
+// blocks of a sane size. A file without compressed data has none of them to check.
+bool CompressionIsSane(chmFile* h) {
+    chmUnitInfo control{}, reset{};
+    if (chm_resolve_object(h, "::DataSpace/Storage/MSCompressed/ControlData", &control) !=
+            CHM_RESOLVE_SUCCESS ||
+        chm_resolve_object(h,
+                           "::DataSpace/Storage/MSCompressed/Transform/"
+                           "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable",
+                           &reset) != CHM_RESOLVE_SUCCESS)
+        return true;
+    unsigned char c[0x1C], r[0x28];
+    if (control.space != CHM_UNCOMPRESSED || reset.space != CHM_UNCOMPRESSED ||
+        control.length < sizeof c || reset.length < sizeof r ||
+        chm_retrieve_object(h, &control, c, 0, sizeof c) != LONGINT64(sizeof c) ||
+        chm_retrieve_object(h, &reset, r, 0, sizeof r) != LONGINT64(sizeof r))
+        return false;
+    if (std::memcmp(c + 4, "LZXC", 4) != 0) return false;
+    std::uint32_t interval = Le32(c + 12), window = Le32(c + 16);
+    const std::uint32_t perReset = Le32(c + 20);
+    if (Le32(c + 8) == 2) interval *= 0x8000u, window *= 0x8000u;  // as chmlib does, wrapping
+    if (window < (1u << 15) || window > (1u << 21) || (window & (window - 1)) != 0) return false;
+    if (interval == 0 || interval % (window / 2) != 0 || perReset == 0 ||
+        std::uint32_t(interval / (window / 2) * perReset) == 0)
+        return false;
+    const std::uint64_t blockLength = Le64(r + 0x20);
+    return Le32(r) == 2 && blockLength > 0 && blockLength <= (1u << 24);
+}
+
+int CollectUnit(chmFile*, chmUnitInfo* ui, void* context) {
+    auto* units = static_cast<std::vector<chmUnitInfo>*>(context);
+    const std::string_view path(ui->path, strnlen(ui->path, sizeof ui->path));
+    // Files and the #SYSTEM object; not folders, not the archive's other internal objects.
+    const bool system = path == "/#SYSTEM";
+    if (!system && (path.size() < 2 || path[0] != '/' || path[1] == '#' || path[1] == '$' ||
+                    path.back() == '/'))
         return CHM_ENUMERATOR_CONTINUE;
-    files->emplace_back(path);
-    return files->size() < kMaxFiles ? CHM_ENUMERATOR_CONTINUE : CHM_ENUMERATOR_SUCCESS;
+    units->push_back(*ui);
+    return units->size() < kMaxFiles ? CHM_ENUMERATOR_CONTINUE : CHM_ENUMERATOR_SUCCESS;
+}
+
+// The extracting process: chmlib reads the file here and sends every object down the pipe, as
+// records of a path length, the path, a length and the bytes. chmlib trusts the file's
+// structure (a zero in the right place divides by zero, a loop in its directory never ends),
+// so whatever a damaged file does to it ends this process, not the program.
+[[noreturn]] void ExtractObjects(int fd, int out) {
+    rlimit cpu{kExtractCpuSeconds, kExtractCpuSeconds};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    // A fault here is the expected end of a damaged file, not a fault of the program: no crash
+    // report of the program's handlers (or a sanitizer's), just the end of this process.
+    struct sigaction plain{};
+    plain.sa_handler = SIG_DFL;
+    for (int sig : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGXCPU}) ::sigaction(sig, &plain, nullptr);
+    if (const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) ::dup2(null, 2);
+    const std::string viaFd = "/proc/self/fd/" + std::to_string(fd);
+    chmFile* h = chm_open(viaFd.c_str());
+    if (!h || !CompressionIsSane(h)) ::_exit(2);
+    std::vector<chmUnitInfo> units;
+    chm_enumerate(h, CHM_ENUMERATE_ALL, CollectUnit, &units);
+    std::vector<unsigned char> bytes;
+    for (chmUnitInfo& ui : units) {
+        const std::uint32_t pathLength = std::uint32_t(strnlen(ui.path, sizeof ui.path));
+        std::uint64_t length = kUnreadableObject;
+        if (ui.length <= ChmArchive::kMaxObjectSize) {
+            bytes.resize(std::size_t(ui.length));
+            if (ui.length == 0 ||
+                chm_retrieve_object(h, &ui, bytes.data(), 0, LONGINT64(ui.length)) == LONGINT64(ui.length))
+                length = ui.length;
+        }
+        if (!WriteAll(out, &pathLength, sizeof pathLength) || !WriteAll(out, ui.path, pathLength) ||
+            !WriteAll(out, &length, sizeof length) ||
+            (length != kUnreadableObject && !WriteAll(out, bytes.data(), std::size_t(length))))
+            ::_exit(3);
+    }
+    if (!WriteAll(out, &kEndOfObjects, sizeof kEndOfObjects)) ::_exit(3);
+    ::_exit(0);
 }
 
 }  // namespace
@@ -188,8 +315,8 @@ ChmArchive::ChmArchive() = default;
 ChmArchive::~ChmArchive() { Close(); }
 
 void ChmArchive::Close() {
-    if (m_file) chm_close(m_file);
-    m_file = nullptr;
+    m_open = false;
+    m_objects.clear();
     m_path.clear();
     m_errno = 0;
     m_files.clear();
@@ -216,7 +343,7 @@ ChmArchive::Error ChmArchive::Open(const std::string& path) {
         return errno == ENOENT ? Error::kMissing : Error::kUnreadable;
     }
     // Checked on the file that was opened, and chmlib then reads that same file through
-    // /proc, so a file replaced in between cannot slip past the check.
+    // /proc, so a file replaced in between is not read unchecked.
     unsigned char header[kHeaderSize];
     ssize_t got = 0;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
@@ -228,19 +355,30 @@ ChmArchive::Error ChmArchive::Open(const std::string& path) {
         ::close(fd);
         return Error::kUnreadable;
     }
-    const bool plausible = got == ssize_t(sizeof header) && std::memcmp(header, "ITSF", 4) == 0 &&
-                           (Le32(header + 4) == 2 || Le32(header + 4) == 3) &&
-                           Le32(header + 8) <= std::uint64_t(st.st_size);
+    bool plausible = got == ssize_t(sizeof header) && std::memcmp(header, "ITSF", 4) == 0 &&
+                     (Le32(header + 4) == 2 || Le32(header + 4) == 3) &&
+                     Le32(header + 8) <= std::uint64_t(st.st_size);
+    // The directory header, whose chunk size chmlib allocates unchecked.
+    unsigned char directory[0x54];
+    if (plausible) {
+        const std::uint64_t at = Le64(header + 0x48);
+        plausible = at <= std::uint64_t(st.st_size) - sizeof directory &&
+                    ::pread(fd, directory, sizeof directory, off_t(at)) == ssize_t(sizeof directory) &&
+                    std::memcmp(directory, "ITSP", 4) == 0 && Le32(directory + 0x10) >= kMinChunk &&
+                    Le32(directory + 0x10) <= kMaxChunk;
+    }
     if (!plausible) {
         ::close(fd);
         return Error::kNotHelpFile;
     }
-    const std::string viaFd = "/proc/self/fd/" + std::to_string(fd);
-    m_file = chm_open(viaFd.c_str());
+    const bool read = Extract(fd);
     ::close(fd);
-    if (!m_file) return Error::kNotHelpFile;
+    if (!read) {
+        Close();
+        return Error::kNotHelpFile;
+    }
     m_path = path;
-    ListFiles();
+    m_open = true;
     ReadSystem();
     // An archive with nothing to show is not a help file, whatever its header says.
     if (m_files.empty()) {
@@ -260,8 +398,55 @@ ChmArchive::Error ChmArchive::Open(const std::string& path) {
     return Error::kNone;
 }
 
-void ChmArchive::ListFiles() {
-    chm_enumerate(m_file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, EnumerateFile, &m_files);
+bool ChmArchive::Extract(int fd) {
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return false;
+    }
+    if (pid == 0) {
+        ::close(channel[0]);
+        ExtractObjects(fd, channel[1]);
+    }
+    ::close(channel[1]);
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::int64_t deadline =
+        std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + kExtractWaitSeconds * 1000;
+    bool complete = false;
+    std::uint64_t total = 0;
+    for (;;) {
+        std::uint32_t pathLength = 0;
+        if (!ReadAll(channel[0], &pathLength, sizeof pathLength, deadline)) break;
+        if (pathLength == kEndOfObjects) {
+            complete = true;
+            break;
+        }
+        if (pathLength == 0 || pathLength > CHM_MAX_PATHLEN) break;
+        std::string name(pathLength, '\0');
+        std::uint64_t length = 0;
+        if (!ReadAll(channel[0], name.data(), pathLength, deadline) ||
+            !ReadAll(channel[0], &length, sizeof length, deadline))
+            break;
+        std::optional<std::string> bytes;
+        if (length != kUnreadableObject) {
+            total += length;
+            if (length > kMaxObjectSize || total > kMaxTotalSize) break;
+            bytes.emplace(std::size_t(length), '\0');
+            if (!ReadAll(channel[0], bytes->data(), std::size_t(length), deadline)) break;
+        }
+        if (name != "/#SYSTEM") m_files.push_back(name);
+        m_objects.emplace(Key(name), std::move(bytes));
+    }
+    ::close(channel[0]);
+    if (!complete) ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return complete && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The #SYSTEM object: a version, then records of a 16-bit code, a 16-bit length and the data.
@@ -317,29 +502,20 @@ std::string ChmArchive::NormalizePath(std::string_view path) {
 }
 
 std::optional<std::string> ChmArchive::Read(std::string_view path) const {
-    if (!m_file) return std::nullopt;
+    if (!m_open) return std::nullopt;
     // Internal objects ("/#SYSTEM") are named as they are; pages go through the normal form.
-    const std::string name = !path.empty() && path[0] == '/' && path.size() > 1 && path[1] == '#'
+    // Names match without regard to case, as in the archive's own directory.
+    const std::string name = path.size() > 1 && path[0] == '/' && path[1] == '#'
                                  ? std::string(path)
                                  : NormalizePath(path);
-    if (name.empty() || name.size() > CHM_MAX_PATHLEN) return std::nullopt;
-    chmUnitInfo ui{};
-    if (chm_resolve_object(m_file, name.c_str(), &ui) != CHM_RESOLVE_SUCCESS) return std::nullopt;
-    if (ui.length > kMaxObjectSize) return std::nullopt;
-    std::string bytes(std::size_t(ui.length), '\0');
-    if (ui.length == 0) return bytes;
-    const LONGINT64 got = chm_retrieve_object(m_file, &ui, reinterpret_cast<unsigned char*>(bytes.data()),
-                                              0, LONGINT64(ui.length));
-    if (got != LONGINT64(ui.length)) return std::nullopt;
-    return bytes;
+    const auto it = m_objects.find(Key(name));
+    if (name.empty() || it == m_objects.end()) return std::nullopt;
+    return it->second;
 }
 
 bool ChmArchive::Contains(std::string_view path) const {
-    if (!m_file) return false;
     const std::string name = NormalizePath(path);
-    if (name.empty() || name.size() > CHM_MAX_PATHLEN) return false;
-    chmUnitInfo ui{};
-    return chm_resolve_object(m_file, name.c_str(), &ui) == CHM_RESOLVE_SUCCESS;
+    return m_open && !name.empty() && m_objects.count(Key(name)) > 0;
 }
 
 std::string ChmArchive::DefaultTopic() const {

@@ -1,16 +1,17 @@
 #pragma once
 // A compiled help file (.chm) read through chmlib: its objects by path, its contents tree (the
 // .hhc sitemap) and its default topic. The file comes from outside the program (a third-party
-// language may bring its own), so every size and every structure in it is checked before use,
-// and a file that is not a help file is refused with a reason rather than half-read.
+// language may bring its own), and chmlib trusts the structures inside it, so chmlib reads it in
+// a short-lived process of its own and hands over every object (a help file is a few
+// megabytes); a file that makes it fail, crash or hang is refused as not a help file, and the
+// program goes on.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
-
-struct chmFile;
 
 namespace platform {
 
@@ -34,7 +35,7 @@ public:
     // Opens path (closing what was open). On kUnreadable, SystemError() holds the errno.
     Error Open(const std::string& path);
     void Close();
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_open; }
     const std::string& Path() const { return m_path; }
     int SystemError() const { return m_errno; }
 
@@ -63,10 +64,13 @@ public:
     static constexpr std::uint64_t kMaxObjectSize = 32u << 20;
 
 private:
+    // Reads every object of the open file descriptor fd in a process of its own (see the .cpp).
+    bool Extract(int fd);
     void ReadSystem();
-    void ListFiles();
 
-    chmFile* m_file = nullptr;
+    bool m_open = false;
+    // Every object by its path in lower case: the archive's names match without regard to case.
+    std::unordered_map<std::string, std::optional<std::string>> m_objects;
     std::string m_path;
     int m_errno = 0;
     std::vector<std::string> m_files;

@@ -55,6 +55,7 @@ TEST(ChmArchive, ReadsTheContentsPagesAndPicturesOfAHelpFile) {
     // Every spelling of a path inside the archive names the same object.
     EXPECT_EQ(chm.Read("/nested/../index.html"), chm.Read("index.html"));
     EXPECT_EQ(chm.Read("./nested/third.html"), chm.Read("/nested/third.html"));
+    EXPECT_EQ(chm.Read("/Nested/Third.HTML"), chm.Read("/nested/third.html"));  // as Windows names
     EXPECT_FALSE(chm.Read("missing.html").has_value());
     EXPECT_FALSE(chm.Read("../index.html").has_value());
     EXPECT_FALSE(chm.Contains("/missing.html"));
@@ -144,6 +145,42 @@ TEST(ChmArchive, DamagedCopiesAreRefusedOrReadSafely) {
         chm.DefaultTopic();
     }
     EXPECT_GE(refused, 3);  // at least the copies cut inside the header
+}
+
+// Damage that chmlib does not check for: it divides by the number of blocks between resets and
+// allocates the directory's chunk size and the window as the file gives them. Read in the
+// program's own process, the first ended the program with a floating-point exception and the
+// second asked for 4 GiB. Each is refused, and the reader goes on working.
+TEST(ChmArchive, AFileThatBreaksChmlibIsRefused) {
+    ScratchDir dir;
+    const std::string good = ScratchDir::Read(kFixture);
+    const std::size_t lzxc = good.find("LZXC");
+    ASSERT_NE(lzxc, std::string::npos);
+    std::size_t directory = 0;
+    for (int i = 7; i >= 0; --i) directory = directory << 8 | (unsigned char)good[0x48 + i];
+    ASSERT_EQ(good.substr(directory, 4), "ITSP");
+    struct Case {
+        const char* name;
+        std::size_t at;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"no windows per reset", lzxc + 16, std::string(4, '\0')},
+        {"a window of zero", lzxc + 12, std::string(4, '\0')},
+        {"a window of 4 GiB", lzxc + 12, std::string("\xff\xff\xff\x7f", 4)},
+        {"a directory chunk of 4 GiB", directory + 0x10, std::string("\x00\x10\x00\xff", 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bad = good;
+        bad.replace(c.at, c.bytes.size(), c.bytes);
+        dir.Write("bad.chm", bad);
+        ChmArchive chm;
+        EXPECT_EQ(chm.Open(dir.File("bad.chm")), ChmArchive::Error::kNotHelpFile);
+        EXPECT_FALSE(chm.IsOpen());
+        EXPECT_EQ(chm.Open(kFixture), ChmArchive::Error::kNone);
+        EXPECT_TRUE(chm.Read("index.html").has_value());
+    }
 }
 
 TEST(ChmArchive, NormalizesPathsInsideTheArchive) {
