@@ -110,9 +110,9 @@ std::string DecodeEntities(std::string_view s) {
             unsigned long cp = 0;
             bool ok = !digits.empty();
             for (char c : digits) {
-                int v = c >= '0' && c <= '9'                ? c - '0'
+                int v = c >= '0' && c <= '9'                        ? c - '0'
                         : hex && Lower(c) >= 'a' && Lower(c) <= 'f' ? Lower(c) - 'a' + 10
-                                                                     : -1;
+                                                                    : -1;
                 if (v < 0 || cp > 0x10FFFF) {
                     ok = false;
                     break;
@@ -151,7 +151,8 @@ Tag ReadTag(std::string_view html, std::size_t& pos) {
     while (i < n && html[i] != '>') {
         while (i < n && (IsSpace(html[i]) || html[i] == '/')) ++i;
         std::string key;
-        while (i < n && !IsSpace(html[i]) && html[i] != '=' && html[i] != '>') key += Lower(html[i++]);
+        while (i < n && !IsSpace(html[i]) && html[i] != '=' && html[i] != '>')
+            key += Lower(html[i++]);
         while (i < n && IsSpace(html[i])) ++i;
         std::string value;
         if (i < n && html[i] == '=') {
@@ -212,7 +213,8 @@ bool ReadAll(int fd, void* data, std::size_t size, std::int64_t deadline) {
     while (size > 0) {
         timespec now{};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const std::int64_t left = deadline - (std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
+        const std::int64_t left =
+            deadline - (std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
         if (left <= 0) return false;
         pollfd pfd{fd, POLLIN, 0};
         const int ready = ::poll(&pfd, 1, int(left));
@@ -280,9 +282,10 @@ int CollectUnit(chmFile*, chmUnitInfo* ui, void* context) {
     ::setrlimit(RLIMIT_CPU, &cpu);
     // A fault here is the expected end of a damaged file, not a fault of the program: no crash
     // report of the program's handlers (or a sanitizer's), just the end of this process.
-    struct sigaction plain{};
+    struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
-    for (int sig : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGXCPU}) ::sigaction(sig, &plain, nullptr);
+    for (int sig : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGXCPU})
+        ::sigaction(sig, &plain, nullptr);
     if (const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) ::dup2(null, 2);
     const std::string viaFd = "/proc/self/fd/" + std::to_string(fd);
     chmFile* h = chm_open(viaFd.c_str());
@@ -295,8 +298,8 @@ int CollectUnit(chmFile*, chmUnitInfo* ui, void* context) {
         std::uint64_t length = kUnreadableObject;
         if (ui.length <= ChmArchive::kMaxObjectSize) {
             bytes.resize(std::size_t(ui.length));
-            if (ui.length == 0 ||
-                chm_retrieve_object(h, &ui, bytes.data(), 0, LONGINT64(ui.length)) == LONGINT64(ui.length))
+            if (ui.length == 0 || chm_retrieve_object(h, &ui, bytes.data(), 0,
+                                                      LONGINT64(ui.length)) == LONGINT64(ui.length))
                 length = ui.length;
         }
         if (!WriteAll(out, &pathLength, sizeof pathLength) || !WriteAll(out, ui.path, pathLength) ||
@@ -328,7 +331,7 @@ void ChmArchive::Close() {
 
 ChmArchive::Error ChmArchive::Open(const std::string& path) {
     Close();
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         m_errno = errno;
         return errno == ENOENT || errno == ENOTDIR ? Error::kMissing : Error::kUnreadable;
@@ -362,10 +365,11 @@ ChmArchive::Error ChmArchive::Open(const std::string& path) {
     unsigned char directory[0x54];
     if (plausible) {
         const std::uint64_t at = Le64(header + 0x48);
-        plausible = at <= std::uint64_t(st.st_size) - sizeof directory &&
-                    ::pread(fd, directory, sizeof directory, off_t(at)) == ssize_t(sizeof directory) &&
-                    std::memcmp(directory, "ITSP", 4) == 0 && Le32(directory + 0x10) >= kMinChunk &&
-                    Le32(directory + 0x10) <= kMaxChunk;
+        plausible =
+            at <= std::uint64_t(st.st_size) - sizeof directory &&
+            ::pread(fd, directory, sizeof directory, off_t(at)) == ssize_t(sizeof directory) &&
+            std::memcmp(directory, "ITSP", 4) == 0 && Le32(directory + 0x10) >= kMinChunk &&
+            Le32(directory + 0x10) <= kMaxChunk;
     }
     if (!plausible) {
         ::close(fd);
@@ -456,7 +460,8 @@ void ChmArchive::ReadSystem() {
     const auto* p = reinterpret_cast<const unsigned char*>(system->data());
     const std::size_t n = system->size();
     auto text = [&](std::size_t at, std::size_t len) {
-        return std::string(reinterpret_cast<const char*>(p + at), strnlen(reinterpret_cast<const char*>(p + at), len));
+        return std::string(reinterpret_cast<const char*>(p + at),
+                           strnlen(reinterpret_cast<const char*>(p + at), len));
     };
     for (std::size_t i = 4; i + 4 <= n;) {
         const unsigned code = unsigned(p[i]) | unsigned(p[i + 1]) << 8;
@@ -464,10 +469,17 @@ void ChmArchive::ReadSystem() {
         i += 4;
         if (len > n - i) break;
         switch (code) {
-            case 0: m_contentsFile = NormalizePath(text(i, len)); break;
-            case 2: m_defaultTopic = NormalizeLocal(text(i, len)); break;
-            case 3: m_title = text(i, len); break;
-            default: break;
+            case 0:
+                m_contentsFile = NormalizePath(text(i, len));
+                break;
+            case 2:
+                m_defaultTopic = NormalizeLocal(text(i, len));
+                break;
+            case 3:
+                m_title = text(i, len);
+                break;
+            default:
+                break;
         }
         i += len;
     }

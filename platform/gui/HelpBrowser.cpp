@@ -38,14 +38,18 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
     if (!bytes) {
         if (type != QTextDocument::HtmlResource) return {};
         return QStringLiteral("<p>%1</p>")
-            .arg(QString::fromStdString(platform::FrameworkText(
-                     "IDS_HELP_NO_PAGE", "This page is not in the help file: %1", {path}))
+            .arg(QString::fromStdString(
+                     platform::FrameworkText("IDS_HELP_NO_PAGE",
+                                             "This page is not in the help file: %1", {path}))
                      .toHtmlEscaped());
     }
     const QByteArray data(bytes->data(), qsizetype(bytes->size()));
     switch (type) {
-        case QTextDocument::HtmlResource: return DecodePage(data);
-        case QTextDocument::StyleSheetResource: return QString::fromUtf8(data);
-        default: return data;  // pictures: the document decodes them
+        case QTextDocument::HtmlResource:
+            return DecodePage(data);
+        case QTextDocument::StyleSheetResource:
+            return QString::fromUtf8(data);
+        default:
+            return data;  // pictures: the document decodes them
     }
 }

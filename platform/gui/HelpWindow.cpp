@@ -60,10 +60,12 @@ HelpWindow::HelpWindow() : m_archive(std::make_unique<platform::ChmArchive>()) {
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QStyle* st = style();
-    m_back = bar->addAction(st->standardIcon(QStyle::SP_ArrowBack), QString(), this, &HelpWindow::Back);
+    m_back =
+        bar->addAction(st->standardIcon(QStyle::SP_ArrowBack), QString(), this, &HelpWindow::Back);
     m_forward = bar->addAction(st->standardIcon(QStyle::SP_ArrowForward), QString(), this,
                                &HelpWindow::Forward);
-    m_home = bar->addAction(st->standardIcon(QStyle::SP_DirHomeIcon), QString(), this, &HelpWindow::Home);
+    m_home = bar->addAction(st->standardIcon(QStyle::SP_DirHomeIcon), QString(), this,
+                            &HelpWindow::Home);
     m_print = bar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QString(), this,
                              &HelpWindow::Print);
     m_back->setShortcut(QKeySequence::Back);
@@ -171,7 +173,8 @@ bool HelpWindow::Load(const std::string& chmPath, const std::string& topic) {
     using Error = platform::ChmArchive::Error;
     QString problem;
     switch (archive->Open(chmPath)) {
-        case Error::kNone: break;
+        case Error::kNone:
+            break;
         case Error::kMissing:
             problem = Text("IDS_HELP_MISSING", "The help file cannot be found:\n%1", {chmPath});
             break;
@@ -185,7 +188,8 @@ bool HelpWindow::Load(const std::string& chmPath, const std::string& topic) {
             break;
     }
     if (problem.isEmpty() && archive->DefaultTopic().empty())
-        problem = Text("IDS_HELP_BROKEN", "This is not a help file, or it is damaged:\n%1", {chmPath});
+        problem =
+            Text("IDS_HELP_BROKEN", "This is not a help file, or it is damaged:\n%1", {chmPath});
     if (!problem.isEmpty()) {
         platform::TheDesktop().MessageBox(problem.toStdString(), Title().toStdString(),
                                           MB_OK | MB_ICONEXCLAMATION);
@@ -219,9 +223,7 @@ bool HelpWindow::ShowTopic(const std::string& topic) {
     return true;
 }
 
-std::string HelpWindow::CurrentPage() const {
-    return PageOf(m_browser->source()).toStdString();
-}
+std::string HelpWindow::CurrentPage() const { return PageOf(m_browser->source()).toStdString(); }
 
 void HelpWindow::Back() { m_browser->backward(); }
 void HelpWindow::Forward() { m_browser->forward(); }

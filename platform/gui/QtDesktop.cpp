@@ -143,4 +143,6 @@ bool QtDesktop::ShowHelp(const std::string& chmPath, const std::string& topic) {
     return HelpWindow::Show(chmPath, topic);
 }
 
-void QtDesktop::FollowHelpLanguage(const std::string& chmPath) { HelpWindow::FollowLanguage(chmPath); }
+void QtDesktop::FollowHelpLanguage(const std::string& chmPath) {
+    HelpWindow::FollowLanguage(chmPath);
+}

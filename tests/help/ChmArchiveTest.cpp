@@ -44,8 +44,8 @@ TEST(ChmArchive, ReadsTheContentsPagesAndPicturesOfAHelpFile) {
     // The file names its default topic, which is not the first entry of its contents.
     EXPECT_EQ(chm.DefaultTopic(), "/index.html");
 
-    for (const char* name : {"index.html", "second.html", "nested/third.html", "style.css",
-                             "pictures/dot.png"}) {
+    for (const char* name :
+         {"index.html", "second.html", "nested/third.html", "style.css", "pictures/dot.png"}) {
         SCOPED_TRACE(name);
         const auto bytes = chm.Read(name);
         ASSERT_TRUE(bytes.has_value());
@@ -123,9 +123,9 @@ TEST(ChmArchive, DamagedCopiesAreRefusedOrReadSafely) {
     for (std::size_t size : {std::size_t(10), std::size_t(0x5F), std::size_t(0x100),
                              good.size() / 4, good.size() / 2, good.size() - 64})
         copies.push_back(good.substr(0, size));
-    for (std::size_t at : {std::size_t(0x10), std::size_t(0x40), std::size_t(0x60),
-                           std::size_t(0x100), good.size() / 3, good.size() / 2,
-                           good.size() - 200}) {
+    for (std::size_t at :
+         {std::size_t(0x10), std::size_t(0x40), std::size_t(0x60), std::size_t(0x100),
+          good.size() / 3, good.size() / 2, good.size() - 200}) {
         std::string bad = good;
         for (std::size_t i = at; i < at + 16 && i < bad.size(); ++i) bad[i] = char(~bad[i]);
         copies.push_back(bad);
@@ -221,7 +221,8 @@ TEST(ChmSitemap, ReadsTheWaysContentsAreWritten) {
          "<param name=\"Local\" value=\"c.html\"></OBJECT></UL>",
          "A=[B=/sub/b.htm#x];C=/c.html"},
         {"entities and unquoted values",
-         "<UL><LI><OBJECT type=text/sitemap><param name=Name value=\"x &lt;&amp;&gt; &#20013;&#x6587;\">"
+         "<UL><LI><OBJECT type=text/sitemap><param name=Name value=\"x &lt;&amp;&gt; "
+         "&#20013;&#x6587;\">"
          "<param name=Local value=a.html></OBJECT></UL>",
          "x <&> 中文=/a.html"},
         {"a page of an archive named in the link, repeated parameters",
@@ -233,7 +234,8 @@ TEST(ChmSitemap, ReadsTheWaysContentsAreWritten) {
          "<OBJECT type=\"text/site properties\"><param name=\"Name\" value=\"no\"></OBJECT>"
          "<param name=\"Name\" value=\"no\"><!-- <UL><LI><OBJECT type=\"text/sitemap\">"
          "<param name=\"Name\" value=\"no\"></OBJECT></UL> -->"
-         "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Local\" value=\"a.html\"></OBJECT></UL>",
+         "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Local\" "
+         "value=\"a.html\"></OBJECT></UL>",
          "/a.html=/a.html"},
         {"a local that climbs out of the archive",
          "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"A\">"
@@ -241,12 +243,14 @@ TEST(ChmSitemap, ReadsTheWaysContentsAreWritten) {
          "A="},
         {"unbalanced lists and a cut-off tag",
          "</UL></UL><UL><UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"A\">"
-         "</OBJECT></UL></UL></UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"B\">"
+         "</OBJECT></UL></UL></UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" "
+         "value=\"B\">"
          "</OBJECT><UL><param name=\"Name\" value=",
          "A=;B="},
         {"nothing", "", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(Describe(platform::ParseSitemap(c.html)), c.tree) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(Describe(platform::ParseSitemap(c.html)), c.tree) << c.name;
 }
 
 // A hostile nesting is cut at a fixed depth: the entries stay, the parser neither recurses

@@ -27,16 +27,14 @@ std::string SourceDir(const std::string& language) {
     return std::string(RADVEX_SOURCE_DIR) + "/data/help/" + language;
 }
 
-bool IsPage(const std::string& path) {
-    return path.ends_with(".html") || path.ends_with(".htm");
-}
+bool IsPage(const std::string& path) { return path.ends_with(".html") || path.ends_with(".htm"); }
 
 // The href and src values of a page (links, pictures, style sheets).
 std::vector<std::string> References(const std::string& html) {
     static const std::regex ref(R"((?:href|src)\s*=\s*["']([^"']*)["'])", std::regex::icase);
     std::vector<std::string> out;
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), ref); it != std::sregex_iterator();
-         ++it)
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), ref);
+         it != std::sregex_iterator(); ++it)
         out.push_back((*it)[1].str());
     return out;
 }
@@ -125,8 +123,8 @@ TEST(HelpContent, EverySourceFileIsInTheHelpFile) {
         std::size_t pos = text.find('\n', files);
         while (pos != std::string::npos && pos + 1 < text.size()) {
             const std::size_t end = text.find('\n', pos + 1);
-            std::string line = text.substr(pos + 1, end == std::string::npos ? std::string::npos
-                                                                               : end - pos - 1);
+            std::string line =
+                text.substr(pos + 1, end == std::string::npos ? std::string::npos : end - pos - 1);
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (!line.empty() && line[0] == '[') break;
             if (!line.empty()) listed.insert("/" + line);
@@ -144,10 +142,12 @@ TEST(HelpContent, EverySourceFileIsInTheHelpFile) {
                 const std::string target = Resolve(rel, ref);
                 if (target.empty()) continue;
                 EXPECT_TRUE(fs::exists(dir + target)) << rel << " refers to " << ref;
-                EXPECT_TRUE(chm.Contains(target)) << rel << " uses " << target << ", not in the help file";
+                EXPECT_TRUE(chm.Contains(target))
+                    << rel << " uses " << target << ", not in the help file";
             }
         }
-        for (const std::string& f : listed) EXPECT_TRUE(fs::exists(dir + f)) << f << " is listed but missing";
+        for (const std::string& f : listed)
+            EXPECT_TRUE(fs::exists(dir + f)) << f << " is listed but missing";
         pagesOf[language] = pages;
     }
     EXPECT_EQ(pagesOf["english"], pagesOf["chinese"]);

@@ -1,6 +1,9 @@
 // The help window on the fixture help file and on the program's own help files: contents,
 // pages with their pictures, links, history, search, printing, the messages for files that
 // cannot be shown, and F1 in the main window, the transfer dialog and the port dialog.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -11,10 +14,6 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QWindow>
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -127,9 +126,9 @@ TEST_F(HelpWindowTest, PagesTakeTheirPicturesAndStyleSheetsFromTheHelpFile) {
               ScratchDir::Read(std::string(RADVEX_HELP_FIXTURE_SOURCE) + "/pictures/dot.png"));
     // The document asked for the picture while laying the page out.
     EXPECT_FALSE(b->document()->resource(QTextDocument::ImageResource, picture).isNull());
-    const QString css = b->loadResource(QTextDocument::StyleSheetResource,
-                                        b->source().resolved(QUrl("style.css")))
-                            .toString();
+    const QString css =
+        b->loadResource(QTextDocument::StyleSheetResource, b->source().resolved(QUrl("style.css")))
+            .toString();
     EXPECT_TRUE(css.contains("#204a87"));
     // Nothing is read from outside the help file.
     EXPECT_TRUE(b->loadResource(QTextDocument::ImageResource,
@@ -187,7 +186,7 @@ TEST_F(HelpWindowTest, SearchFindsThePagesThatHoldEveryWord) {
         {"频率设置", {"/second.html"}},  // inside a run of Chinese text
         {"信道 ocelot", {"/nested/third.html"}},
         {"quokka 频率", {"/second.html"}},
-        {"zebra quokka", {}},  // every word must occur on the page
+        {"zebra quokka", {}},                       // every word must occur on the page
         {"page", {"/second.html", "/index.html"}},  // in the order of the contents
         {"", {}},
     };
@@ -222,7 +221,8 @@ TEST_F(HelpWindowTest, PrintsThePageShown) {
     desktop.printAnswers.push_back(choice);
     w->PrintAction()->trigger();
     ASSERT_EQ(desktop.printDialogs.size(), 1u);
-    ASSERT_EQ(std::system(("pdftotext " + dir.File("page.pdf") + " " + dir.File("page.txt")).c_str()), 0);
+    ASSERT_EQ(
+        std::system(("pdftotext " + dir.File("page.pdf") + " " + dir.File("page.txt")).c_str()), 0);
     const std::string text = ScratchDir::Read(dir.File("page.txt"));
     EXPECT_TRUE(Has(text, "Ocelot")) << text;
     EXPECT_TRUE(Has(text, "信道扫描")) << text;
@@ -338,7 +338,8 @@ TEST_F(ProgramHelp, F1OpensTheHelpOfTheLanguageAndFollowsALanguageChange) {
 
         // The contents and the page are those of the help file.
         platform::ChmArchive chm;
-        ASSERT_EQ(chm.Open(run->dir().File(c.language + ".chm")), platform::ChmArchive::Error::kNone);
+        ASSERT_EQ(chm.Open(run->dir().File(c.language + ".chm")),
+                  platform::ChmArchive::Error::kNone);
         EXPECT_EQ(TreeEntries(w->Contents()), ArchiveEntries(chm.Contents()));
         EXPECT_EQ(w->CurrentPage(), chm.DefaultTopic());
         QTextDocument page;
@@ -357,9 +358,10 @@ TEST_F(ProgramHelp, F1OpensTheHelpOfTheLanguageAndFollowsALanguageChange) {
             if (!QString::fromStdString(f).endsWith(".html")) continue;
             QTextDocument doc;
             doc.setHtml(HelpBrowser::DecodePage(QByteArray::fromStdString(*chm.Read(f))));
-            texts.insert(QString::fromStdString(f),
-                         (doc.metaInformation(QTextDocument::DocumentTitle) + "\n" + doc.toPlainText())
-                             .toCaseFolded());
+            texts.insert(
+                QString::fromStdString(f),
+                (doc.metaInformation(QTextDocument::DocumentTitle) + "\n" + doc.toPlainText())
+                    .toCaseFolded());
         }
         int checked = 0;
         for (auto it = texts.begin(); it != texts.end(); ++it) {
@@ -426,7 +428,8 @@ TEST_F(ProgramHelp, F1InTheDialogsOpensTheirTopics) {
         QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_F1);
         HelpWindow* w = HelpWindow::Instance();
         // A child of the modal dialog to the window system, so that the dialog does not block it.
-        shown = w && w->isVisible() && w->windowHandle()->transientParent() == modal->windowHandle();
+        shown =
+            w && w->isVisible() && w->windowHandle()->transientParent() == modal->windowHandle();
         apprun::Cancel(modal);
     });
     run->frame()->RouteCommand(ID_SETTING_PORT);
