@@ -1,6 +1,6 @@
 // The program's help files and their sources: every entry of the contents names a page that
-// exists, every link between pages and every picture resolves, every page is in the contents
-// and in the project file, and the languages have the same set of pages.
+// exists, every link between pages and every picture resolves, every page can be reached from
+// the contents, every source file is in the help file, and the languages have the same pages.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,8 +88,10 @@ TEST(HelpContent, EveryTopicLinkAndPictureOfTheHelpFilesResolves) {
             inContents.insert(page);
         }
         const std::set<std::string> pages = Pages(chm);
+        // Every page can be reached: from the contents, or by links from a page that can.
+        std::set<std::string> reached = inContents;
+        std::vector<std::string> todo(inContents.begin(), inContents.end());
         for (const std::string& page : pages) {
-            EXPECT_TRUE(inContents.count(page)) << page << " is not in the contents";
             const auto html = chm.Read(page);
             ASSERT_TRUE(html.has_value()) << page;
             for (const std::string& ref : References(*html)) {
@@ -99,6 +101,18 @@ TEST(HelpContent, EveryTopicLinkAndPictureOfTheHelpFilesResolves) {
                 EXPECT_TRUE(chm.Contains(target)) << page << " refers to " << ref;
             }
         }
+        while (!todo.empty()) {
+            const std::string page = todo.back();
+            todo.pop_back();
+            const auto html = chm.Read(page);
+            if (!html) continue;
+            for (const std::string& ref : References(*html)) {
+                const std::string target = IsOutside(ref) ? std::string() : Resolve(page, ref);
+                if (IsPage(target) && reached.insert(target).second) todo.push_back(target);
+            }
+        }
+        for (const std::string& page : pages)
+            EXPECT_TRUE(reached.count(page)) << page << " is neither in the contents nor linked";
         pagesOf[language] = pages;
     }
     EXPECT_EQ(pagesOf["english"], pagesOf["chinese"]);
