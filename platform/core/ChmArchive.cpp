@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 
 namespace platform {
 
@@ -261,16 +262,28 @@ bool CompressionIsSane(chmFile* h) {
     return Le32(r) == 2 && blockLength > 0 && blockLength <= (1u << 24);
 }
 
+struct Listing {
+    std::vector<chmUnitInfo> units;
+    std::unordered_set<std::string> seen;
+    // A name listed twice: the directory's chunks lead in a circle, and the listing would never
+    // end.
+    bool circular = false;
+};
+
 int CollectUnit(chmFile*, chmUnitInfo* ui, void* context) {
-    auto* units = static_cast<std::vector<chmUnitInfo>*>(context);
+    auto* listing = static_cast<Listing*>(context);
     const std::string_view path(ui->path, strnlen(ui->path, sizeof ui->path));
+    if (!listing->seen.emplace(path).second) {
+        listing->circular = true;
+        return CHM_ENUMERATOR_FAILURE;
+    }
     // Files and the #SYSTEM object; not folders, not the archive's other internal objects.
     const bool system = path == "/#SYSTEM";
     if (!system && (path.size() < 2 || path[0] != '/' || path[1] == '#' || path[1] == '$' ||
                     path.back() == '/'))
         return CHM_ENUMERATOR_CONTINUE;
-    units->push_back(*ui);
-    return units->size() < kMaxFiles ? CHM_ENUMERATOR_CONTINUE : CHM_ENUMERATOR_SUCCESS;
+    listing->units.push_back(*ui);
+    return listing->units.size() < kMaxFiles ? CHM_ENUMERATOR_CONTINUE : CHM_ENUMERATOR_SUCCESS;
 }
 
 // The extracting process: chmlib reads the file here and sends every object down the pipe, as
@@ -290,8 +303,10 @@ int CollectUnit(chmFile*, chmUnitInfo* ui, void* context) {
     const std::string viaFd = "/proc/self/fd/" + std::to_string(fd);
     chmFile* h = chm_open(viaFd.c_str());
     if (!h || !CompressionIsSane(h)) ::_exit(2);
-    std::vector<chmUnitInfo> units;
-    chm_enumerate(h, CHM_ENUMERATE_ALL, CollectUnit, &units);
+    Listing listing;
+    chm_enumerate(h, CHM_ENUMERATE_ALL, CollectUnit, &listing);
+    if (listing.circular) ::_exit(2);
+    std::vector<chmUnitInfo>& units = listing.units;
     std::vector<unsigned char> bytes;
     for (chmUnitInfo& ui : units) {
         const std::uint32_t pathLength = std::uint32_t(strnlen(ui.path, sizeof ui.path));

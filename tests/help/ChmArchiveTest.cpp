@@ -147,10 +147,11 @@ TEST(ChmArchive, DamagedCopiesAreRefusedOrReadSafely) {
     EXPECT_GE(refused, 3);  // at least the copies cut inside the header
 }
 
-// Damage that chmlib does not check for: it divides by the number of blocks between resets and
-// allocates the directory's chunk size and the window as the file gives them. Read in the
-// program's own process, the first ended the program with a floating-point exception and the
-// second asked for 4 GiB. Each is refused, and the reader goes on working.
+// Damage that chmlib does not check for: it divides by the number of blocks between resets,
+// allocates the directory's chunk size and the window as the file gives them, and follows the
+// directory's chunks wherever they lead. Read in the program's own process, these ended the
+// program with a floating-point exception, asked for 4 GiB, or never returned. Each is
+// refused, and the reader goes on working.
 TEST(ChmArchive, AFileThatBreaksChmlibIsRefused) {
     ScratchDir dir;
     const std::string good = ScratchDir::Read(kFixture);
@@ -159,6 +160,16 @@ TEST(ChmArchive, AFileThatBreaksChmlibIsRefused) {
     std::size_t directory = 0;
     for (int i = 7; i >= 0; --i) directory = directory << 8 | (unsigned char)good[0x48 + i];
     ASSERT_EQ(good.substr(directory, 4), "ITSP");
+    auto le32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | (unsigned char)good[at + std::size_t(i)];
+        return v;
+    };
+    // The first chunk of the directory's list, and its link to the next chunk.
+    const std::size_t firstChunk = directory + le32(directory + 8) +
+                                   std::size_t(le32(directory + 0x20)) * le32(directory + 0x10);
+    ASSERT_EQ(good.substr(firstChunk, 4), "PMGL");
+    const std::string itself(reinterpret_cast<const char*>(good.data() + directory + 0x20), 4);
     struct Case {
         const char* name;
         std::size_t at;
@@ -169,6 +180,8 @@ TEST(ChmArchive, AFileThatBreaksChmlibIsRefused) {
         {"a window of zero", lzxc + 12, std::string(4, '\0')},
         {"a window of 4 GiB", lzxc + 12, std::string("\xff\xff\xff\x7f", 4)},
         {"a directory chunk of 4 GiB", directory + 0x10, std::string("\x00\x10\x00\xff", 4)},
+        // Listing the files never ends; the reading process is stopped.
+        {"a directory chunk that leads back to itself", firstChunk + 0x10, itself},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
