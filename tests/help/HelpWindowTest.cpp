@@ -24,6 +24,7 @@
 #include "link/PortDlg.h"
 #include "link/TransferDlg.h"
 #include "platform/core/ChmArchive.h"
+#include "platform/core/Profile.h"
 #include "platform/gui/HelpBrowser.h"
 #include "platform/gui/HelpWindow.h"
 #include "res/Resource.h"
@@ -437,4 +438,33 @@ TEST_F(ProgramHelp, F1InTheDialogsOpensTheirTopics) {
     EXPECT_TRUE(shown);
     ASSERT_EQ(run->desktop().helpShown.size(), 1u);
     EXPECT_EQ(run->desktop().helpShown[0].topic, "ports.html");
+}
+
+// The window's own texts are in both shipped languages, naming the same file and reason.
+TEST(HelpWindowTexts, ShippedLanguagesHaveEveryKeyWithItsPlaceholders) {
+    const char* const keys[] = {
+        "IDS_HELP_TITLE",   "IDS_HELP_BACK",       "IDS_HELP_FORWARD",   "IDS_HELP_HOME",
+        "IDS_HELP_PRINT",   "IDS_HELP_SEARCH",     "IDS_HELP_NOT_FOUND", "IDS_HELP_NO_PAGE",
+        "IDS_HELP_MISSING", "IDS_HELP_UNREADABLE", "IDS_HELP_BROKEN",
+    };
+    auto placeholders = [](const std::string& text) {
+        std::set<std::string> found;
+        for (std::size_t i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == '%' && text[i + 1] >= '1' && text[i + 1] <= '9')
+                found.insert(text.substr(i, 2));
+        return found;
+    };
+    for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        std::string texts[2];
+        int i = 0;
+        for (const char* language : {"english", "chinese"})
+            texts[i++] = platform::GetPrivateProfileString(
+                "String", key, "", 1000,
+                std::string(RADVEX_SOURCE_DIR) + "/data/" + language + ".lang");
+        EXPECT_FALSE(texts[0].empty());
+        EXPECT_FALSE(texts[1].empty());
+        EXPECT_NE(texts[0], texts[1]);  // translated
+        EXPECT_EQ(placeholders(texts[0]), placeholders(texts[1]));
+    }
 }
