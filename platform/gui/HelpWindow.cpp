@@ -73,6 +73,14 @@ HelpWindow::HelpWindow() : m_archive(std::make_unique<platform::ChmArchive>()) {
     m_print->setShortcut(QKeySequence::Print);
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
+    // Ctrl+F goes to the search box, as in a browser.
+    auto* find = new QAction(this);
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, [this] {
+        m_search->setFocus(Qt::ShortcutFocusReason);
+        m_search->selectAll();
+    });
+    addAction(find);
 
     auto* left = new QWidget;
     auto* layout = new QVBoxLayout(left);

@@ -193,7 +193,13 @@ TEST_F(HelpWindowTest, SearchFindsThePagesThatHoldEveryWord) {
     };
     for (const Case& c : cases) EXPECT_EQ(w->Search(c.query), c.pages) << c.query;
 
-    // Through the search box: the results replace the contents, one click opens a page.
+    // Through the search box (Ctrl+F reaches it): the results replace the contents, one click
+    // opens a page.
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->Browser()->setFocus();
+    QTest::keySequence(w, QKeySequence::Find);
+    EXPECT_TRUE(w->SearchBox()->hasFocus());
     QTest::keyClicks(w->SearchBox(), "quokka");
     QTest::keyClick(w->SearchBox(), Qt::Key_Return);
     EXPECT_FALSE(w->Results()->isHidden());
