@@ -137,7 +137,7 @@ HelpWindow::HelpWindow() : m_archive(std::make_unique<platform::ChmArchive>()) {
 }
 
 HelpWindow::~HelpWindow() {
-    // The browser reads from the archive until it goes; it goes first.
+    // The browser, a child widget, outlives the archive member: it must not read from it.
     m_browser->SetArchive(nullptr);
 }
 
