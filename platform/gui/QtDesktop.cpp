@@ -124,12 +124,12 @@ std::optional<std::string> QtDesktop::GetSaveFileName(const std::string& suggest
 
 bool QtDesktop::OpenWithDefaultProgram(const std::string& path) {
     // The opener of most desktops fails silently on a missing file; say so, so the user knows
-    // why nothing appeared.
+    // why nothing appeared. (Help has its own window and its own messages.)
     if (!QFileInfo::exists(Q(path))) {
         QMessageBox::warning(OwnerWidget(nullptr), Q(ApplicationName()),
-                             Q(platform::FrameworkText("IDS_HELP_MISSING",
-                                                       "The help file cannot be found:\n%1",
-                                                       {path})));
+                             Q(platform::FrameworkText("IDS_FILE_CANNOT_OPEN",
+                                                       "Cannot open \"%1\".", {path}) +
+                               "\n" + platform::ErrorText(ENOENT)));
         return false;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
