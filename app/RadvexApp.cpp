@@ -2,6 +2,7 @@
 
 #include "app/AppPaths.h"
 #include "app/AppState.h"
+#include "app/HelpTopic.h"
 #include "editor/RadvexView.h"
 #include "frame/AboutDlg.h"
 #include "frame/MainFrame.h"
@@ -84,6 +85,7 @@ void CRadvexApp::RefreshAll() {
     auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
     if (auto* doc = frame ? dynamic_cast<CRadvexDoc*>(frame->GetActiveDocument()) : nullptr)
         doc->ReloadFromImage();
+    FollowHelpLanguage();
 }
 
 void CRadvexApp::OnAppAbout() {

@@ -14,7 +14,8 @@ public:
     bool InitInstance() override;
     // Opens a data file without the clear question: the document is reset, then loaded.
     CDocument* OpenDocumentFile(const std::string& path) override;
-    // Re-labels the menu, then has the document recompute its band limits and refresh its views.
+    // Re-labels the menu, then has the document recompute its band limits and refresh its views;
+    // an open help window turns to the language's help file.
     void RefreshAll();
 
     CComPort& GetComPort() { return m_ComPort; }

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "app/AppPaths.h"
+#include "app/HelpTopic.h"
 #include "app/RadvexApp.h"
 #include "editor/RadvexView.h"
 #include "lang/LangString.h"
@@ -176,14 +177,8 @@ void CMainFrame::OnWriteData() {
 }
 
 void CMainFrame::OnHelp() {
-    // english.lang has english.chm beside it. Only the file name's extension is replaced, so a
-    // dot in a folder name cannot cut the path.
-    std::string path = GetLanguagePath();
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
-    path += ".chm";
-    platform::TheDesktop().OpenWithDefaultProgram(path);
+    // The help file beside the active language file, at its first page.
+    ShowHelpTopic("");
 }
 
 bool CMainFrame::DestroyWindow() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/AppPaths.h"
+#include "app/HelpTopic.h"
 #include "app/RadvexApp.h"
 #include "frame/MainFrame.h"
 #include "lang/TranslateWindow.h"
@@ -80,4 +81,12 @@ void CPortDlg::OnOK() {
 void CPortDlg::OnSearchClicked() {
     const bool on = IsDlgButtonChecked(IDC_SEARCHCOM) == BST_CHECKED;
     WriteSetting("setup", "searchcom", on ? "1" : "0");
+}
+
+bool CPortDlg::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1) {
+        ShowHelpTopic("ports.html");
+        return true;
+    }
+    return CDialog::PreTranslateMessage(msg);
 }

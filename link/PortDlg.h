@@ -13,6 +13,8 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
+    // F1: the help on ports.
+    bool PreTranslateMessage(MSG* msg) override;
 
 private:
     void OnSearchClicked();

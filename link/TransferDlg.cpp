@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/AppPaths.h"
+#include "app/HelpTopic.h"
 #include "app/RadvexApp.h"
 #include "frame/MainFrame.h"
 #include "lang/LangString.h"
@@ -386,6 +387,10 @@ void CTransferDlg::OnCancel() {
 }
 
 bool CTransferDlg::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1) {
+        ShowHelpTopic("transfer.html");
+        return true;
+    }
     // While a run is going only the Cancel button, Escape and the close box stop it: Enter
     // and Space must not press whichever button has the focus now that OK is disabled.
     if (IsRunning() && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP ||

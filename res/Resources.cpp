@@ -68,7 +68,8 @@ const ToolbarTemplate& MainToolbar() {
     return toolbar;
 }
 
-constexpr UINT kVkBack = 0x08, kVkDelete = 0x2E, kVkInsert = 0x2D, kVkF6 = 0x75;
+constexpr UINT kVkBack = 0x08, kVkDelete = 0x2E, kVkInsert = 0x2D, kVkF1 = 0x70,
+               kVkF6 = 0x75;
 
 const std::vector<AccelEntry>& MainAccelerators() {
     static const std::vector<AccelEntry> table{
@@ -94,6 +95,8 @@ const std::vector<AccelEntry>& MainAccelerators() {
         {FVIRTKEY | FCONTROL | FSHIFT, 'Z', ID_EDIT_REDO},
         {FVIRTKEY | FCONTROL, 'A', ID_EDIT_SELECT_ALL},
         {FVIRTKEY, kVkDelete, ID_EDIT_CLEAR},
+        // F1 opens the help window, as on every desktop.
+        {FVIRTKEY, kVkF1, ID_HELP_HELP},
     };
     return table;
 }

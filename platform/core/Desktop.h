@@ -49,8 +49,19 @@ public:
                                                          const std::string& defaultExtension) {
         return GetOpenFileName(filter, defaultExtension);
     }
-    // Opens a file with the desktop's default program (help files). Returns false on failure.
+    // Opens a file with the desktop's default program. Returns false on failure.
     virtual bool OpenWithDefaultProgram(const std::string& path) = 0;
+    // Opens a web or mail address (http:, https:, mailto:) with the desktop's program for it.
+    virtual bool OpenUrl(const std::string& url) { return OpenWithDefaultProgram(url); }
+    // Shows the help file chmPath at topic (a page of the file; "" or a page it lacks: its
+    // first page) in the program's one help window, brought to the front. A file that cannot be
+    // shown is reported in a message box naming it and why; the result is then false.
+    virtual bool ShowHelp(const std::string& chmPath, const std::string& topic) {
+        return OpenWithDefaultProgram(chmPath);
+    }
+    // The interface language changed: an open help window turns to chmPath, the new
+    // language's help file, at the page it showed. Without an open help window nothing happens.
+    virtual void FollowHelpLanguage(const std::string& chmPath) {}
     // Asks which printer (or PDF file) and which of the pages minPage..maxPage a job prints.
     // Not answered: the windowed layer shows its own print dialog.
     virtual PrintDialogChoice PrintDialog(int minPage, int maxPage, CWnd* owner = nullptr) {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/core/FrameworkText.h"
+#include "platform/gui/HelpWindow.h"
 #include "platform/gui/Wnd.h"
 
 namespace {
@@ -122,14 +123,26 @@ std::optional<std::string> QtDesktop::GetSaveFileName(const std::string& suggest
 }
 
 bool QtDesktop::OpenWithDefaultProgram(const std::string& path) {
-    // The opener of most desktops fails silently on a missing file; say so, as a help viewer
-    // would, so the user knows why nothing appeared.
+    // The opener of most desktops fails silently on a missing file; say so, so the user knows
+    // why nothing appeared. (Help has its own window and its own messages.)
     if (!QFileInfo::exists(Q(path))) {
         QMessageBox::warning(OwnerWidget(nullptr), Q(ApplicationName()),
-                             Q(platform::FrameworkText("IDS_HELP_MISSING",
-                                                       "The help file cannot be found:\n%1",
-                                                       {path})));
+                             Q(platform::FrameworkText("IDS_FILE_CANNOT_OPEN",
+                                                       "Cannot open \"%1\".", {path}) +
+                               "\n" + platform::ErrorText(ENOENT)));
         return false;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+}
+
+bool QtDesktop::OpenUrl(const std::string& url) {
+    return QDesktopServices::openUrl(QUrl(Q(url), QUrl::StrictMode));
+}
+
+bool QtDesktop::ShowHelp(const std::string& chmPath, const std::string& topic) {
+    return HelpWindow::Show(chmPath, topic);
+}
+
+void QtDesktop::FollowHelpLanguage(const std::string& chmPath) {
+    HelpWindow::FollowLanguage(chmPath);
 }

@@ -153,13 +153,15 @@ TEST(Help, OpensTheHelpFileBesideTheActiveLanguageFile) {
     };
     for (const Case& c : cases) {
         SetLanguagePath(c.languagePath);
-        run.desktop().launched.clear();
-        run.desktop().launchResult = false;  // a missing file changes nothing
+        run.desktop().helpShown.clear();
+        run.desktop().showHelpResult = false;  // a missing file changes nothing here
         EXPECT_TRUE(run.frame()->RouteCommand(ID_HELP_HELP));
-        ASSERT_EQ(run.desktop().launched.size(), 1u);
-        EXPECT_EQ(run.desktop().launched[0], c.help);
+        ASSERT_EQ(run.desktop().helpShown.size(), 1u);
+        EXPECT_EQ(run.desktop().helpShown[0].chmPath, c.help);
+        EXPECT_EQ(run.desktop().helpShown[0].topic, "");
     }
     EXPECT_TRUE(run.desktop().boxes.empty());
+    EXPECT_TRUE(run.desktop().launched.empty());
 }
 
 TEST(MainFrame, DestroyingTheWindowClosesThePort) {

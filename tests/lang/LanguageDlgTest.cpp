@@ -148,7 +148,10 @@ TEST(LanguageDialog, HelpFollowsTheNewLanguage) {
                 {"french.lang", Lang("[Face]\ndisp=Français\n", "F")}});
     ASSERT_TRUE(run.Start());
     RunDialog(run, "Français", true);
+    // An open help window turns to the new language's help file at once.
+    ASSERT_FALSE(run.desktop().helpFollowed.empty());
+    EXPECT_EQ(run.desktop().helpFollowed.back(), run.dir().File("french.chm"));
     run.frame()->RouteCommand(ID_HELP_HELP);
-    ASSERT_EQ(run.desktop().launched.size(), 1u);
-    EXPECT_EQ(run.desktop().launched[0], run.dir().File("french.chm"));
+    ASSERT_EQ(run.desktop().helpShown.size(), 1u);
+    EXPECT_EQ(run.desktop().helpShown[0].chmPath, run.dir().File("french.chm"));
 }

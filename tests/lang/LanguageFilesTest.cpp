@@ -49,7 +49,7 @@ const Menu kMenus[] = {
     {"Menu_Program_WriteData", "Ctrl+W"},
     {"Menu_Setting_Port", "Ctrl+C"},
     {"Menu_Setting_Language", "Ctrl+L"},
-    {"Menu_Help_Help", nullptr},
+    {"Menu_Help_Help", "F1"},
     {"Menu_App_About", nullptr},
 };
 

@@ -55,6 +55,20 @@ public:
     std::vector<std::string> launched;
     bool launchResult = true;
 
+    // Web and mail addresses handed to the desktop.
+    std::vector<std::string> openedUrls;
+    // Help shown: the help file and the topic asked for. A test that wants the real help
+    // window sets showHelp (for example to HelpWindow::Show); otherwise showHelpResult answers.
+    struct HelpCall {
+        std::string chmPath;
+        std::string topic;
+    };
+    std::vector<HelpCall> helpShown;
+    std::vector<std::string> helpFollowed;
+    bool showHelpResult = true;
+    std::function<bool(const std::string&, const std::string&)> showHelp;
+    std::function<void(const std::string&)> followHelpLanguage;
+
     // Replies of the print dialog, in order; an empty queue leaves it not answered.
     std::deque<platform::PrintDialogChoice> printAnswers;
     struct PrintDialogCall {
@@ -111,6 +125,21 @@ public:
         return launchResult;
     }
 
+    bool OpenUrl(const std::string& url) override {
+        openedUrls.push_back(url);
+        return true;
+    }
+
+    bool ShowHelp(const std::string& chmPath, const std::string& topic) override {
+        helpShown.push_back({chmPath, topic});
+        return showHelp ? showHelp(chmPath, topic) : showHelpResult;
+    }
+
+    void FollowHelpLanguage(const std::string& chmPath) override {
+        helpFollowed.push_back(chmPath);
+        if (followHelpLanguage) followHelpLanguage(chmPath);
+    }
+
     platform::PrintDialogChoice PrintDialog(int minPage, int maxPage, CWnd* = nullptr) override {
         printDialogs.push_back({minPage, maxPage});
         if (printAnswers.empty()) return {};
@@ -131,6 +160,9 @@ public:
         boxes.clear();
         fileDialogs.clear();
         launched.clear();
+        openedUrls.clear();
+        helpShown.clear();
+        helpFollowed.clear();
         printDialogs.clear();
         unanswered = 0;
     }
