@@ -1,5 +1,6 @@
 #include "editor/RadvexView.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "platform/gui/SysInfo.h"
 #include "radio/ChannelText.h"
 #include "radio/RadvexDoc.h"
+#include "radio/ToneTable.h"
 #include "res/Resource.h"
 
 namespace {
@@ -27,7 +29,15 @@ constexpr int kColumns = 11;
 constexpr int kChannels = 16;
 constexpr UINT kCellFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
+// The table's widths and heights are pixels for the reference font below (a 9-point sans serif
+// at 96 dpi); a larger grid font makes them larger.
 constexpr std::array<int, kColumns> kColumnWidths = {40, 95, 85, 95, 85, 65, 55, 65, 70, 65, 70};
+constexpr int kHeadingHeight = 28;
+constexpr int kRowHeight = 21;
+constexpr int kReferenceFontHeight = -12;
+constexpr const char* kReferenceFace = "Liberation Sans";
+// Stands for text of every kind when two fonts' widths are compared.
+constexpr const char* kWidthSample = "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz";
 
 std::string Format(const char* format, int value) {
     char buffer[32];
@@ -59,6 +69,60 @@ void FillList(CComboBox& list, const std::vector<std::string>& entries, int sele
     list.SetCurSel(selection);
 }
 
+// A font's extent of the width sample and its line height, in pixels.
+CSize FontScale(const LOGFONT& lf) {
+    CFont font;
+    CDC dc;
+    if (!font.CreateFontIndirect(&lf) || !dc.CreateCompatibleDC(nullptr)) return {};
+    dc.SelectObject(&font);
+    TEXTMETRIC tm;
+    dc.GetTextMetrics(&tm);
+    return {dc.GetTextExtent(kWidthSample).cx, tm.tmHeight};
+}
+
+int Scaled(int pixels, int size, int referenceSize) {
+    if (size <= referenceSize || referenceSize <= 0) return pixels;
+    return (pixels * size + referenceSize - 1) / referenceSize;
+}
+
+// Every text that column c can show in any of the languages: its heading and its values.
+std::vector<std::string> ColumnTexts(int c) {
+    std::vector<std::string> texts;
+    std::vector<std::string> offTexts;
+    const OptionColumnKeys* option = c >= 5 ? &OptionKeysOf(c) : nullptr;
+    for (const LanguageFile& language : EnumLanguages()) {
+        auto read = [&](const char* section, const std::string& key) {
+            return platform::GetPrivateProfileString(section, key, "", 30, language.path);
+        };
+        texts.push_back(read("ChText", Format("IDS_ChText%d", c)));
+        offTexts.push_back(read("String", "IDS_OFF"));
+        if (option) {
+            texts.push_back(read("String", option->key0));
+            texts.push_back(read("String", option->key1));
+        }
+    }
+    switch (c) {
+        case 0:
+            texts.push_back(Format("%d", kChannels));
+            break;
+        case 1:
+        case 3:
+            // Frequencies are "%03d.%05d"; digits may differ in width in some faces.
+            for (char d = '0'; d <= '9'; ++d)
+                texts.push_back(std::string(3, d) + "." + std::string(5, d));
+            break;
+        case 2:
+        case 4:
+            for (const std::string& tone : ToneListEntries(""))
+                if (!tone.empty()) texts.push_back(tone);
+            texts.insert(texts.end(), offTexts.begin(), offTexts.end());
+            break;
+        default:
+            break;
+    }
+    return texts;
+}
+
 // A guard that marks a commit in progress: hiding a focused editor takes the focus away from
 // it, and the commit it would start again has nothing left to store.
 class CommitScope {
@@ -85,6 +149,7 @@ CRadvexView::CRadvexView() : CFormView(IDD_RADVEX_FORM) {
          {IDC_BEEP, IDC_BATTERY_SAVE, IDC_VOX, IDC_VOICE_FUNCTION, IDC_SCAN_FUNCTION, IDC_FM_RADIO})
         m_commands.On(id, BN_CLICKED, [this, id] { OnCheckClicked(id); });
     m_commands.On(IDC_DTMF, EN_KILLFOCUS, [this] { OnDtmfKillFocus(); });
+    m_Grid.SetContextMenuHandler([this](CGridCtrl&, CPoint point) { OnGridContextMenu(point); });
 }
 
 CRadvexView::~CRadvexView() = default;
@@ -168,8 +233,9 @@ void CRadvexView::FillGrid() {
         m_Grid.m_bEnableSelection = false;
         m_Grid.ClearSelection();
         for (int c = 0; c < kColumns; ++c) m_Grid.SetColumnWidth(c, kColumnWidths[std::size_t(c)]);
-        m_Grid.SetRowHeight(0, 28);
-        for (int r = 1; r < kRows; ++r) m_Grid.SetRowHeight(r, 21);
+        m_Grid.SetRowHeight(0, kHeadingHeight);
+        for (int r = 1; r < kRows; ++r) m_Grid.SetRowHeight(r, kRowHeight);
+        SizeGridToFont();
         // Whole channels are selected by their numbers, for the edit commands; a click in a
         // value cell still only edits it.
         m_Grid.m_bEnableSelection = true;
@@ -182,6 +248,51 @@ void CRadvexView::FillGrid() {
         RefreshRow(r);
     }
     m_Grid.SetDrawing(true, true);
+}
+
+void CRadvexView::SizeGridToFont() {
+    // Widths and heights grow with the grid's font, never below the table's; a column also
+    // grows to its widest text in any language, which a face of other proportions may need.
+    // Like the rest of the grid's structure they are set once, so a change of language does
+    // not move the columns.
+    LOGFONT reference = m_Grid.GetGridLogFont();
+    reference.lfHeight = kReferenceFontHeight;
+    SetFaceName(&reference, kReferenceFace);
+    const CSize base = FontScale(reference);
+    const CSize used = FontScale(m_Grid.GetGridLogFont());
+    CDC dc;
+    const bool measure = dc.CreateCompatibleDC(nullptr);
+    if (measure) dc.SelectObject(m_Grid.GetFont());
+    // A cell keeps the margin free on both sides of its text.
+    const int frame = 2 * m_Grid.GetMargin();
+    for (int c = 0; c < kColumns; ++c) {
+        int width = Scaled(kColumnWidths[std::size_t(c)], used.cx, base.cx);
+        if (measure)
+            for (const std::string& text : ColumnTexts(c))
+                width = std::max(width, int(dc.GetTextExtent(text).cx) + frame);
+        if (width != m_Grid.GetColumnWidth(c)) m_Grid.SetColumnWidth(c, width);
+    }
+    m_Grid.SetRowHeight(0, Scaled(kHeadingHeight, used.cy, base.cy));
+    const int height = Scaled(kRowHeight, used.cy, base.cy);
+    for (int r = 1; r < kRows; ++r) m_Grid.SetRowHeight(r, height);
+
+    // The grid's window holds every cell: it grows from its place on the form (never below
+    // the form's size for it), and the form grows with it.
+    CRect window;
+    CRect client;
+    m_Grid.GetWindowRect(&window);
+    m_Grid.GetClientRect(&client);
+    ScreenToClient(&window);
+    if (m_gridSize.cx == 0) m_gridSize = CSize(window.Width(), window.Height());
+    const int edgeX = window.Width() - client.Width();
+    const int edgeY = window.Height() - client.Height();
+    const CSize size(std::max<int>(m_gridSize.cx, m_Grid.TotalWidth() + edgeX),
+                     std::max<int>(m_gridSize.cy, m_Grid.TotalHeight() + edgeY));
+    if (size.cx != window.Width() || size.cy != window.Height()) {
+        m_Grid.MoveWindow(CRect(window.left, window.top, window.left + size.cx,
+                                window.top + size.cy));
+        FitFormToControls(*this);
+    }
 }
 
 void CRadvexView::SetCentredText(int row, int column, const std::string& text) {

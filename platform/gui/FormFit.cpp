@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "platform/gui/FormView.h"
+#include "platform/gui/DialogBuilder.h"
 #include "platform/gui/FrameWnd.h"
+#include "res/ResourceData.h"
 
 void ShrinkParentToForm(CFormView& view) {
     CFrameWnd* frame = view.GetParentFrame();
@@ -20,7 +22,10 @@ void ShrinkParentToForm(CFormView& view) {
     if (!area) return view.ResizeParentToFit(true);
     if (window->layout()) window->layout()->activate();
 
-    const CSize need = view.GetFormSize();
+    // The form's template size, or more where a control has grown (FitFormToControls).
+    const QSize min = form->minimumSize();
+    const CSize need(std::max<int>(view.GetFormSize().cx, min.width()),
+                     std::max<int>(view.GetFormSize().cy, min.height()));
     const QSize room = area->size();
     const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
     // A dimension that does not fit keeps its scroll bar, which the other dimension must hold.
@@ -30,4 +35,28 @@ void ShrinkParentToForm(CFormView& view) {
     const int height = std::min(room.height(), need.cy + (horizontal ? bar : 0));
     window->resize(window->size() + QSize(width - room.width(), height - room.height()));
     if (window->layout()) window->layout()->activate();
+}
+
+void FitFormToControls(CFormView& view) {
+    QWidget* form = view.Widget();
+    const DialogTemplate* t = FindDialogTemplate(view.GetTemplateId());
+    if (!form || !t) return;
+    // The template's margins right of and below its visible controls.
+    int right = 0, bottom = 0;
+    for (const DialogItemTemplate& item : t->items) {
+        if (!(item.style & WS_VISIBLE)) continue;
+        const CRect r = dlgbuild::ToPixels(item.x, item.y, item.cx, item.cy);
+        right = std::max<int>(right, r.right);
+        bottom = std::max<int>(bottom, r.bottom);
+    }
+    const CSize size = view.GetFormSize();
+    const int marginX = std::max<int>(0, size.cx - right);
+    const int marginY = std::max<int>(0, size.cy - bottom);
+    int needX = size.cx, needY = size.cy;
+    for (QWidget* child : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden()) continue;
+        needX = std::max(needX, child->geometry().right() + 1 + marginX);
+        needY = std::max(needY, child->geometry().bottom() + 1 + marginY);
+    }
+    form->setMinimumSize(needX, needY);
 }
