@@ -1,6 +1,7 @@
 #include "platform/gui/FormFit.h"
 
 #include <QLayout>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -26,6 +27,18 @@ void ShrinkParentToForm(CFormView& view) {
     const QSize min = form->minimumSize();
     const CSize need(std::max<int>(view.GetFormSize().cx, min.width()),
                      std::max<int>(view.GetFormSize().cy, min.height()));
+    // A form that grew makes the frame as much larger first, as far as the screen allows, so
+    // that it shows as much of the form as it would of the template's.
+    const QSize grown(need.cx - view.GetFormSize().cx, need.cy - view.GetFormSize().cy);
+    if (grown.width() > 0 || grown.height() > 0) {
+        QSize size = window->size() + grown;
+        if (const QScreen* screen = window->screen()) {
+            const QSize decoration = window->frameGeometry().size() - window->size();
+            size = size.boundedTo(screen->availableGeometry().size() - decoration);
+        }
+        window->resize(size.expandedTo(window->size()));
+        if (window->layout()) window->layout()->activate();
+    }
     const QSize room = area->size();
     const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
     // A dimension that does not fit keeps its scroll bar, which the other dimension must hold.
@@ -35,6 +48,9 @@ void ShrinkParentToForm(CFormView& view) {
     const int height = std::min(room.height(), need.cy + (horizontal ? bar : 0));
     window->resize(window->size() + QSize(width - room.width(), height - room.height()));
     if (window->layout()) window->layout()->activate();
+    // The frame was centred at its first size; a larger one is centred again, so that it does
+    // not reach past the screen's edge.
+    if (grown.width() > 0 || grown.height() > 0) frame->CenterWindow();
 }
 
 void FitFormToControls(CFormView& view) {
