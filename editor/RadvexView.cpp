@@ -37,7 +37,8 @@ constexpr int kRowHeight = 21;
 constexpr int kReferenceFontHeight = -12;
 constexpr const char* kReferenceFace = "Liberation Sans";
 // Stands for text of every kind when two fonts' widths are compared.
-constexpr const char* kWidthSample = "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz";
+constexpr const char* kWidthSample =
+    "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz";
 
 std::string Format(const char* format, int value) {
     char buffer[32];
@@ -289,8 +290,8 @@ void CRadvexView::SizeGridToFont() {
     const CSize size(std::max<int>(m_gridSize.cx, m_Grid.TotalWidth() + edgeX),
                      std::max<int>(m_gridSize.cy, m_Grid.TotalHeight() + edgeY));
     if (size.cx != window.Width() || size.cy != window.Height()) {
-        m_Grid.MoveWindow(CRect(window.left, window.top, window.left + size.cx,
-                                window.top + size.cy));
+        m_Grid.MoveWindow(
+            CRect(window.left, window.top, window.left + size.cx, window.top + size.cy));
         FitFormToControls(*this);
     }
 }

@@ -259,9 +259,12 @@ void CRadvexView::OnGridContextMenu(CPoint screenPoint) {
         UINT id;
         const char* key;  // the Edit menu's item
     } kItems[] = {
-        {ID_EDIT_CUT, "Menu_Edit_Cut"},     {ID_EDIT_COPY, "Menu_Edit_Copy"},
-        {ID_EDIT_PASTE, "Menu_Edit_Paste"}, {ID_EDIT_CLEAR, "Menu_Edit_Delete"},
-        {0, nullptr},                       {ID_EDIT_SELECT_ALL, "Menu_Edit_Select_All"},
+        {ID_EDIT_CUT, "Menu_Edit_Cut"},
+        {ID_EDIT_COPY, "Menu_Edit_Copy"},
+        {ID_EDIT_PASTE, "Menu_Edit_Paste"},
+        {ID_EDIT_CLEAR, "Menu_Edit_Delete"},
+        {0, nullptr},
+        {ID_EDIT_SELECT_ALL, "Menu_Edit_Select_All"},
     };
     CFrameWnd* frame = GetParentFrame();
     CMenu* menu = frame ? frame->GetMenu() : nullptr;

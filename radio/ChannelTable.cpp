@@ -417,7 +417,8 @@ ChannelTableRead ReadChannelClipboard(const CRadvexDoc& doc, const std::string& 
     for (int n = firstChannel; it != records.end() && n <= CRadvexDoc::kChannels; ++it, ++n) {
         if (reader.FieldCountOk(*it)) reader.ReadChannel(*it, n);
     }
-    for (; it != records.end(); ++it) reader.result.leftOver.push_back({it->line, reader.ChannelField(*it)});
+    for (; it != records.end(); ++it)
+        reader.result.leftOver.push_back({it->line, reader.ChannelField(*it)});
     if (!reader.result.Ok()) reader.result.records.clear();
     return std::move(reader.result);
 }

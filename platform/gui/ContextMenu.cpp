@@ -27,7 +27,8 @@ void ShowContextMenu(const std::vector<ContextMenuItem>& items, CPoint screenPoi
         QObject::connect(action, &QAction::triggered, parent, [target, onCommand, id] {
             if (!target || !onCommand) return;
             QMetaObject::invokeMethod(
-                target.data(), [target, onCommand, id] {
+                target.data(),
+                [target, onCommand, id] {
                     if (target) onCommand(id);
                 },
                 Qt::QueuedConnection);

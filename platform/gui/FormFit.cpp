@@ -7,8 +7,8 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "platform/gui/FormView.h"
 #include "platform/gui/DialogBuilder.h"
+#include "platform/gui/FormView.h"
 #include "platform/gui/FrameWnd.h"
 #include "res/ResourceData.h"
 

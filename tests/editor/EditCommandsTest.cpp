@@ -184,8 +184,8 @@ TEST_F(EditCommands, PasteGoesToTheTopOfTheSelectionAndNamesWhatDidNotFit) {
     const struct {
         const char* name;
         std::function<void()> select;
-        int top;    // the row that line 1 of the block must reach
-        int size;   // channels in the block
+        int top;   // the row that line 1 of the block must reach
+        int size;  // channels in the block
         bool asCopied;
         const char* left;  // the message's list of what did not fit, or null for no message
     } kCases[] = {
@@ -238,9 +238,8 @@ TEST_F(EditCommands, PasteGoesToTheTopOfTheSelectionAndNamesWhatDidNotFit) {
              ClickNumber(16, Qt::ShiftModifier);
          },
          14, 16, true, "copied channels 4-16"},
-        {"a spreadsheet's values at row 15",
-         [&] { ClickNumber(15); },
-         15, 4, false, "lines 3, 4 of the copied text"},
+        {"a spreadsheet's values at row 15", [&] { ClickNumber(15); }, 15, 4, false,
+         "lines 3, 4 of the copied text"},
     };
     const std::vector<BYTE> fresh = Image();
     for (const auto& c : kCases) {
@@ -303,8 +302,8 @@ TEST_F(EditCommands, RightClickOnSelectedRowsOpensTheEditCommands) {
     // The Edit menu's items, texts and states: Paste is grey with an empty clipboard.
     CMenu* edit = frame->GetMenu();
     ASSERT_NE(edit, nullptr);
-    const UINT ids[] = {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, 0,
-                        ID_EDIT_SELECT_ALL};
+    const UINT ids[] = {ID_EDIT_CUT, ID_EDIT_COPY,      ID_EDIT_PASTE, ID_EDIT_CLEAR,
+                        0,           ID_EDIT_SELECT_ALL};
     const QList<QAction*> actions = menu->actions();
     ASSERT_EQ(actions.size(), int(std::size(ids)));
     for (int i = 0; i < actions.size(); ++i) {
