@@ -231,15 +231,15 @@ TEST_F(EditCommands, PasteGoesToTheTopOfTheSelectionAndNamesWhatDidNotFit) {
              ClickCell(15, 1);
              Press(Qt::Key_Escape);
          },
-         15, 3, true, "copied channels 3"},
+         15, 3, true, "Not pasted, by their numbers in the copy: 3"},
         {"rows 14-16, 16 clicked last, 16 channels",
          [&] {
              ClickNumber(14);
              ClickNumber(16, Qt::ShiftModifier);
          },
-         14, 16, true, "copied channels 4-16"},
+         14, 16, true, "Not pasted, by their numbers in the copy: 4-16"},
         {"a spreadsheet's values at row 15", [&] { ClickNumber(15); }, 15, 4, false,
-         "lines 3, 4 of the copied text"},
+         "Not pasted, by their lines in the copied text: 3, 4"},
     };
     const std::vector<BYTE> fresh = Image();
     for (const auto& c : kCases) {
@@ -277,7 +277,8 @@ TEST_F(EditCommands, PasteMessageIsInTheInterfaceLanguage) {
     Key(Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(desktop.boxes.size(), 1u);
     EXPECT_EQ(desktop.boxes[0].text,
-              "复制的 4 个信道中，从信道 14 到信道 16 只能放下 3 个，其余的未粘贴：复制的信道 4。");
+              "复制的 4 个信道中，从信道 14 到信道 16 只能放下 3 个。\n"
+              "未粘贴的信道（按复制时的编号）：4");
 }
 
 TEST_F(EditCommands, RightClickOnSelectedRowsOpensTheEditCommands) {
