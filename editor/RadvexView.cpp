@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
 
 #include "app/AppPaths.h"
@@ -86,22 +87,10 @@ int Scaled(int pixels, int size, int referenceSize) {
     return (pixels * size + referenceSize - 1) / referenceSize;
 }
 
-// Every text that column c can show in any of the languages: its heading and its values.
+// The texts column c can show in the active language: its heading and its values (the tone
+// list aside).
 std::vector<std::string> ColumnTexts(int c) {
-    std::vector<std::string> texts;
-    std::vector<std::string> offTexts;
-    const OptionColumnKeys* option = c >= 5 ? &OptionKeysOf(c) : nullptr;
-    for (const LanguageFile& language : EnumLanguages()) {
-        auto read = [&](const char* section, const std::string& key) {
-            return platform::GetPrivateProfileString(section, key, "", 30, language.path);
-        };
-        texts.push_back(read("ChText", Format("IDS_ChText%d", c)));
-        offTexts.push_back(read("String", "IDS_OFF"));
-        if (option) {
-            texts.push_back(read("String", option->key0));
-            texts.push_back(read("String", option->key1));
-        }
-    }
+    std::vector<std::string> texts{LangChText(c)};
     switch (c) {
         case 0:
             texts.push_back(Format("%d", kChannels));
@@ -114,15 +103,58 @@ std::vector<std::string> ColumnTexts(int c) {
             break;
         case 2:
         case 4:
-            for (const std::string& tone : ToneListEntries(""))
-                if (!tone.empty()) texts.push_back(tone);
-            texts.insert(texts.end(), offTexts.begin(), offTexts.end());
+            break;  // the tone list, measured once for both
+        default: {
+            const OptionColumnKeys& option = OptionKeysOf(c);
+            texts.push_back(LangString(option.key0));
+            texts.push_back(LangString(option.key1));
             break;
-        default:
-            break;
+        }
     }
     return texts;
 }
+
+// Widths of texts in a context's font. Measuring a text is slow next to adding up its
+// characters, and the tone columns offer some 230 texts: each character is measured once, and
+// of a longer list only the few texts that their sums put widest are measured whole (kerning
+// moves a text's width by a pixel or two, never past one of another shape).
+class TextWidths {
+public:
+    explicit TextWidths(CDC& dc) : m_dc(dc) {}
+
+    int Widest(const std::vector<std::string>& texts) {
+        constexpr std::size_t kMeasuredWhole = 4;
+        std::vector<std::pair<int, const std::string*>> sums;
+        for (const std::string& text : texts)
+            sums.emplace_back(texts.size() > kMeasuredWhole ? Sum(text) : 0, &text);
+        const std::size_t whole = std::min(kMeasuredWhole, sums.size());
+        std::partial_sort(sums.begin(), sums.begin() + std::ptrdiff_t(whole), sums.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        int widest = 0;
+        for (std::size_t k = 0; k < whole; ++k)
+            widest = std::max(widest, int(m_dc.GetTextExtent(*sums[k].second).cx));
+        return widest;
+    }
+
+private:
+    int Sum(const std::string& text) {
+        int sum = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            const std::string glyph = text.substr(i, n);
+            auto it = m_glyphs.find(glyph);
+            if (it == m_glyphs.end())
+                it = m_glyphs.emplace(glyph, int(m_dc.GetTextExtent(glyph).cx)).first;
+            sum += it->second;
+            i += n;
+        }
+        return sum;
+    }
+
+    CDC& m_dc;
+    std::map<std::string, int> m_glyphs;
+};
 
 // A guard that marks a commit in progress: hiding a focused editor takes the focus away from
 // it, and the commit it would start again has nothing left to store.
@@ -236,13 +268,18 @@ void CRadvexView::FillGrid() {
         for (int c = 0; c < kColumns; ++c) m_Grid.SetColumnWidth(c, kColumnWidths[std::size_t(c)]);
         m_Grid.SetRowHeight(0, kHeadingHeight);
         for (int r = 1; r < kRows; ++r) m_Grid.SetRowHeight(r, kRowHeight);
-        SizeGridToFont();
+        ScaleGridToFont();
         // Whole channels are selected by their numbers, for the edit commands; a click in a
         // value cell still only edits it.
         m_Grid.m_bEnableSelection = true;
         m_Grid.m_bRowSelection = true;
     }
     m_Grid.SetDrawing(false, false);
+    // Measured once for each language the table shows, not on every refresh.
+    if (GetLanguagePath() != m_sFittedLanguage) {
+        m_sFittedLanguage = GetLanguagePath();
+        FitColumnsToTexts();
+    }
     for (int c = 0; c < kColumns; ++c) SetCentredText(0, c, LangChText(c));
     for (int r = 1; r < kRows; ++r) {
         SetCentredText(r, 0, Format("%d", r));
@@ -251,31 +288,41 @@ void CRadvexView::FillGrid() {
     m_Grid.SetDrawing(true, true);
 }
 
-void CRadvexView::SizeGridToFont() {
-    // Widths and heights grow with the grid's font, never below the table's; a column also
-    // grows to its widest text in any language, which a face of other proportions may need.
-    // Like the rest of the grid's structure they are set once, so a change of language does
-    // not move the columns.
+void CRadvexView::ScaleGridToFont() {
+    // The table's widths and heights grow with the grid's font, by its width and its height
+    // against the reference font's; never below the table's.
     LOGFONT reference = m_Grid.GetGridLogFont();
+    if (reference.lfHeight == kReferenceFontHeight &&
+        std::strcmp(reference.lfFaceName, kReferenceFace) == 0)
+        return;
     reference.lfHeight = kReferenceFontHeight;
     SetFaceName(&reference, kReferenceFace);
     const CSize base = FontScale(reference);
     const CSize used = FontScale(m_Grid.GetGridLogFont());
-    CDC dc;
-    const bool measure = dc.CreateCompatibleDC(nullptr);
-    if (measure) dc.SelectObject(m_Grid.GetFont());
-    // A cell keeps the margin free on both sides of its text.
-    const int frame = 2 * m_Grid.GetMargin();
-    for (int c = 0; c < kColumns; ++c) {
-        int width = Scaled(kColumnWidths[std::size_t(c)], used.cx, base.cx);
-        if (measure)
-            for (const std::string& text : ColumnTexts(c))
-                width = std::max(width, int(dc.GetTextExtent(text).cx) + frame);
-        if (width != m_Grid.GetColumnWidth(c)) m_Grid.SetColumnWidth(c, width);
-    }
+    for (int c = 0; c < kColumns; ++c)
+        m_Grid.SetColumnWidth(c, Scaled(kColumnWidths[std::size_t(c)], used.cx, base.cx));
     m_Grid.SetRowHeight(0, Scaled(kHeadingHeight, used.cy, base.cy));
     const int height = Scaled(kRowHeight, used.cy, base.cy);
     for (int r = 1; r < kRows; ++r) m_Grid.SetRowHeight(r, height);
+}
+
+void CRadvexView::FitColumnsToTexts() {
+    // A face of other proportions, or another language, may still need more: a column grows
+    // to its widest text (heading, values, list entries), keeping the margin free on both
+    // sides. Columns only grow, so a change of language never narrows the table.
+    CDC dc;
+    if (dc.CreateCompatibleDC(nullptr)) {
+        dc.SelectObject(m_Grid.GetFont());
+        const int frame = 2 * m_Grid.GetMargin();
+        TextWidths widths(dc);
+        // The two tone columns offer the same list.
+        const int tones = widths.Widest(ToneListEntries(LangString("IDS_OFF")));
+        for (int c = 0; c < kColumns; ++c) {
+            const int width =
+                std::max(widths.Widest(ColumnTexts(c)), c == 2 || c == 4 ? tones : 0) + frame;
+            if (width > m_Grid.GetColumnWidth(c)) m_Grid.SetColumnWidth(c, width);
+        }
+    }
 
     // The grid's window holds every cell: it grows from its place on the form (never below
     // the form's size for it), and the form grows with it.

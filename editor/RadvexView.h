@@ -113,8 +113,10 @@ protected:
 
 private:
     void SetCentredText(int row, int column, const std::string& text);
-    // Column widths, row heights and the grid's window for the grid's font.
-    void SizeGridToFont();
+    // Column widths and row heights for the grid's font, then for the texts of the language,
+    // and the grid's window for them.
+    void ScaleGridToFont();
+    void FitColumnsToTexts();
     // Ends an open list editor (its commit stores what it shows) before a channel command.
     void EndCellEdit();
     // After a channel command changed the document: modified, one undo step, rows redrawn.
@@ -124,5 +126,6 @@ private:
 
     bool m_bFrameFitted = false;
     CSize m_gridSize;  // the grid window's size on the form before it grew for its font
+    std::string m_sFittedLanguage;  // the language file the columns were last fitted to
     bool m_bCommitting = false;
 };

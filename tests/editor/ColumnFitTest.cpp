@@ -1,7 +1,7 @@
 // The channel table under larger desktop fonts (a GNOME desktop's 11-point face, or a 120-dpi
 // screen's 9-point one): every heading and every value shows whole in its column, the columns
 // are never narrower than the table's own widths, and the grid's window and the form grow to
-// hold them, in both languages.
+// hold them, in both languages and after a change of language.
 #include <QFont>
 #include <QScrollArea>
 #include <algorithm>
@@ -63,10 +63,18 @@ TEST_F(ColumnFit, EveryHeadingAndValueShowsWholeAtEveryFontSize) {
         {"large print", PixelFont("Sans Serif", 24), false},
     };
     for (const auto& f : kFonts) {
-        for (const char* language : {"english", "chinese"}) {
-            SCOPED_TRACE(std::string(f.name) + ", " + language);
-            CRadvexView* other = OpenWith(f.font, language);
+        const struct {
+            const char* opened;
+            const char* shown;  // the language switched to after opening
+        } kLanguages[] = {{"english", "english"}, {"chinese", "chinese"}, {"english", "chinese"}};
+        for (const auto& language : kLanguages) {
+            SCOPED_TRACE(std::string(f.name) + ", " + language.opened + " -> " + language.shown);
+            CRadvexView* other = OpenWith(f.font, language.opened);
             ASSERT_NE(other, nullptr);
+            if (std::string(language.shown) != language.opened) {
+                SetLanguagePath(m_dir + "/" + language.shown + ".lang");
+                other->GetDocument()->UpdateAllViews(nullptr);
+            }
             CRadvexDoc* otherDoc = other->GetDocument();
             CGridCtrl& grid = other->m_Grid;
 
