@@ -308,12 +308,14 @@ void CRadvexView::ScaleGridToFont() {
 
 void CRadvexView::FitColumnsToTexts() {
     // A face of other proportions, or another language, may still need more: a column grows
-    // to its widest text (heading, values, list entries), keeping the margin free on both
-    // sides. Columns only grow, so a change of language never narrows the table.
+    // to its widest text (heading, values, list entries). A cell draws its text inside its
+    // one-pixel edges and the margin on both sides, and clips it there: "Compander" in the
+    // reference font is two pixels wider than the table's 70 leave, so that column grows to 72
+    // even there. Columns only grow, so a change of language never narrows the table.
     CDC dc;
     if (dc.CreateCompatibleDC(nullptr)) {
         dc.SelectObject(m_Grid.GetFont());
-        const int frame = 2 * m_Grid.GetMargin();
+        const int frame = 2 * m_Grid.GetMargin() + 3;
         TextWidths widths(dc);
         // The two tone columns offer the same list.
         const int tones = widths.Widest(ToneListEntries(LangString("IDS_OFF")));

@@ -53,7 +53,7 @@ TEST_F(ColumnFit, EveryHeadingAndValueShowsWholeAtEveryFontSize) {
     const struct {
         const char* name;
         QFont font;
-        bool reference;  // the font the table's widths were made for: they stay as they are
+        bool reference;  // the font the table's widths were made for: the form keeps its size
     } kFonts[] = {
         {"9 pt at 96 dpi", PixelFont("Liberation Sans", 12), true},
         {"GNOME: Cantarell 11 pt", PointFont("Cantarell", 11), false},
@@ -102,14 +102,13 @@ TEST_F(ColumnFit, EveryHeadingAndValueShowsWholeAtEveryFontSize) {
             QApplication::processEvents();
             ASSERT_EQ(grid.GetCellText(1, 2), widest);
 
-            const int room = 2 * grid.GetMargin();
+            // A cell's text lies inside its one-pixel edges (the right one drawn on the cell's
+            // last pixel) and the margin on both sides, and is clipped there.
+            const int room = 2 * grid.GetMargin() + 3;
             for (int c = 0; c <= 10; ++c) {
                 SCOPED_TRACE("column " + std::to_string(c));
                 const int w = grid.GetColumnWidth(c);
-                if (f.reference)
-                    EXPECT_EQ(w, table[c]);
-                else
-                    EXPECT_GE(w, table[c]);
+                EXPECT_GE(w, table[c]);
                 for (int row : {0, 1, 2, 16}) {
                     const std::string text = grid.GetCellText(row, c);
                     EXPECT_LE(width(text) + room, w) << "\"" << text << "\" in row " << row;
