@@ -50,14 +50,20 @@ std::string WithPath(const std::string& key, const std::string& path) {
     return text;
 }
 
-// Replaces %1, %2, ... of format by the values, in any order the language puts them.
-std::string Fill(std::string format, const std::vector<std::string>& values) {
-    for (std::size_t k = values.size(); k > 0; --k) {
-        const std::string marker = "%" + std::to_string(k);
-        const std::size_t at = format.find(marker);
-        if (at != std::string::npos) format.replace(at, marker.size(), values[k - 1]);
+// Replaces %1 to %9 of format by the values, in any order the language puts them; a value
+// (text copied from elsewhere) is never read for markers itself.
+std::string Fill(const std::string& format, const std::vector<std::string>& values) {
+    std::string out;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const std::size_t k = i + 1 < format.size() ? std::size_t(format[i + 1] - '0') : 0;
+        if (format[i] == '%' && k >= 1 && k <= values.size() && k <= 9) {
+            out += values[k - 1];
+            ++i;
+        } else {
+            out += format[i];
+        }
     }
-    return format;
+    return out;
 }
 
 // "13-16" for 13, 14, 15, 16; "3, 5, 7-9" otherwise; texts that are no numbers as they are.
