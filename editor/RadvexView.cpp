@@ -1,8 +1,10 @@
 #include "editor/RadvexView.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
 
 #include "app/AppPaths.h"
@@ -18,6 +20,7 @@
 #include "platform/gui/SysInfo.h"
 #include "radio/ChannelText.h"
 #include "radio/RadvexDoc.h"
+#include "radio/ToneTable.h"
 #include "res/Resource.h"
 
 namespace {
@@ -26,7 +29,16 @@ constexpr int kRows = 17;
 constexpr int kColumns = 11;
 constexpr UINT kCellFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
+// The table's widths and heights are pixels for the reference font below (a 9-point sans serif
+// at 96 dpi); a larger grid font makes them larger.
 constexpr std::array<int, kColumns> kColumnWidths = {40, 95, 85, 95, 85, 65, 55, 65, 70, 65, 70};
+constexpr int kHeadingHeight = 28;
+constexpr int kRowHeight = 21;
+constexpr int kReferenceFontHeight = -12;
+constexpr const char* kReferenceFace = "Liberation Sans";
+// Stands for text of every kind when two fonts' widths are compared.
+constexpr const char* kWidthSample =
+    "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz";
 
 std::string Format(const char* format, int value) {
     char buffer[32];
@@ -58,6 +70,91 @@ void FillList(CComboBox& list, const std::vector<std::string>& entries, int sele
     list.SetCurSel(selection);
 }
 
+// A font's extent of the width sample and its line height, in pixels.
+CSize FontScale(const LOGFONT& lf) {
+    CFont font;
+    CDC dc;
+    if (!font.CreateFontIndirect(&lf) || !dc.CreateCompatibleDC(nullptr)) return {};
+    dc.SelectObject(&font);
+    TEXTMETRIC tm;
+    dc.GetTextMetrics(&tm);
+    return {dc.GetTextExtent(kWidthSample).cx, tm.tmHeight};
+}
+
+int Scaled(int pixels, int size, int referenceSize) {
+    if (size <= referenceSize || referenceSize <= 0) return pixels;
+    return (pixels * size + referenceSize - 1) / referenceSize;
+}
+
+// The texts column c can show in the active language: its heading and its values (the tone
+// list aside).
+std::vector<std::string> ColumnTexts(int c) {
+    std::vector<std::string> texts{LangChText(c)};
+    switch (c) {
+        case 0:
+            texts.push_back(Format("%d", kChannels));
+            break;
+        case 1:
+        case 3:
+            // Frequencies are "%03d.%05d"; digits may differ in width in some faces.
+            for (char d = '0'; d <= '9'; ++d)
+                texts.push_back(std::string(3, d) + "." + std::string(5, d));
+            break;
+        case 2:
+        case 4:
+            break;  // the tone list, measured once for both
+        default: {
+            const OptionColumnKeys& option = OptionKeysOf(c);
+            texts.push_back(LangString(option.key0));
+            texts.push_back(LangString(option.key1));
+            break;
+        }
+    }
+    return texts;
+}
+
+// Widths of texts in a context's font. Measuring a text is slow next to adding up its
+// characters, and the tone columns offer some 230 texts: each character is measured once, and
+// of a longer list only the few texts that their sums put widest are measured whole (kerning
+// moves a text's width by a pixel or two, never past one of another shape).
+class TextWidths {
+public:
+    explicit TextWidths(CDC& dc) : m_dc(dc) {}
+
+    int Widest(const std::vector<std::string>& texts) {
+        constexpr std::size_t kMeasuredWhole = 4;
+        std::vector<std::pair<int, const std::string*>> sums;
+        for (const std::string& text : texts)
+            sums.emplace_back(texts.size() > kMeasuredWhole ? Sum(text) : 0, &text);
+        const std::size_t whole = std::min(kMeasuredWhole, sums.size());
+        std::partial_sort(sums.begin(), sums.begin() + std::ptrdiff_t(whole), sums.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        int widest = 0;
+        for (std::size_t k = 0; k < whole; ++k)
+            widest = std::max(widest, int(m_dc.GetTextExtent(*sums[k].second).cx));
+        return widest;
+    }
+
+private:
+    int Sum(const std::string& text) {
+        int sum = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            const std::string glyph = text.substr(i, n);
+            auto it = m_glyphs.find(glyph);
+            if (it == m_glyphs.end())
+                it = m_glyphs.emplace(glyph, int(m_dc.GetTextExtent(glyph).cx)).first;
+            sum += it->second;
+            i += n;
+        }
+        return sum;
+    }
+
+    CDC& m_dc;
+    std::map<std::string, int> m_glyphs;
+};
+
 // A guard that marks a commit in progress: hiding a focused editor takes the focus away from
 // it, and the commit it would start again has nothing left to store.
 class CommitScope {
@@ -84,6 +181,7 @@ CRadvexView::CRadvexView() : CFormView(IDD_RADVEX_FORM) {
          {IDC_BEEP, IDC_BATTERY_SAVE, IDC_VOX, IDC_VOICE_FUNCTION, IDC_SCAN_FUNCTION, IDC_FM_RADIO})
         m_commands.On(id, BN_CLICKED, [this, id] { OnCheckClicked(id); });
     m_commands.On(IDC_DTMF, EN_KILLFOCUS, [this] { OnDtmfKillFocus(); });
+    m_Grid.SetContextMenuHandler([this](CGridCtrl&, CPoint point) { OnGridContextMenu(point); });
 }
 
 CRadvexView::~CRadvexView() = default;
@@ -167,20 +265,83 @@ void CRadvexView::FillGrid() {
         m_Grid.m_bEnableSelection = false;
         m_Grid.ClearSelection();
         for (int c = 0; c < kColumns; ++c) m_Grid.SetColumnWidth(c, kColumnWidths[std::size_t(c)]);
-        m_Grid.SetRowHeight(0, 28);
-        for (int r = 1; r < kRows; ++r) m_Grid.SetRowHeight(r, 21);
+        m_Grid.SetRowHeight(0, kHeadingHeight);
+        for (int r = 1; r < kRows; ++r) m_Grid.SetRowHeight(r, kRowHeight);
+        ScaleGridToFont();
         // Whole channels are selected by their numbers, for the edit commands; a click in a
         // value cell still only edits it.
         m_Grid.m_bEnableSelection = true;
         m_Grid.m_bRowSelection = true;
     }
     m_Grid.SetDrawing(false, false);
+    // Measured once for each language the table shows, not on every refresh.
+    if (GetLanguagePath() != m_sFittedLanguage) {
+        m_sFittedLanguage = GetLanguagePath();
+        FitColumnsToTexts();
+    }
     for (int c = 0; c < kColumns; ++c) SetCentredText(0, c, LangChText(c));
     for (int r = 1; r < kRows; ++r) {
         SetCentredText(r, 0, Format("%d", r));
         RefreshRow(r);
     }
     m_Grid.SetDrawing(true, true);
+}
+
+void CRadvexView::ScaleGridToFont() {
+    // The table's widths and heights grow with the grid's font, by its width and its height
+    // against the reference font's; never below the table's.
+    LOGFONT reference = m_Grid.GetGridLogFont();
+    if (reference.lfHeight == kReferenceFontHeight &&
+        std::strcmp(reference.lfFaceName, kReferenceFace) == 0)
+        return;
+    reference.lfHeight = kReferenceFontHeight;
+    SetFaceName(&reference, kReferenceFace);
+    const CSize base = FontScale(reference);
+    const CSize used = FontScale(m_Grid.GetGridLogFont());
+    for (int c = 0; c < kColumns; ++c)
+        m_Grid.SetColumnWidth(c, Scaled(kColumnWidths[std::size_t(c)], used.cx, base.cx));
+    m_Grid.SetRowHeight(0, Scaled(kHeadingHeight, used.cy, base.cy));
+    const int height = Scaled(kRowHeight, used.cy, base.cy);
+    for (int r = 1; r < kRows; ++r) m_Grid.SetRowHeight(r, height);
+}
+
+void CRadvexView::FitColumnsToTexts() {
+    // A face of other proportions, or another language, may still need more: a column grows
+    // to its widest text (heading, values, list entries). A cell draws its text inside its
+    // one-pixel edges and the margin on both sides, and clips it there: "Compander" in the
+    // reference font is two pixels wider than the table's 70 leave, so that column grows to 72
+    // even there. Columns only grow, so a change of language never narrows the table.
+    CDC dc;
+    if (dc.CreateCompatibleDC(nullptr)) {
+        dc.SelectObject(m_Grid.GetFont());
+        const int frame = 2 * m_Grid.GetMargin() + 3;
+        TextWidths widths(dc);
+        // The two tone columns offer the same list.
+        const int tones = widths.Widest(ToneListEntries(LangString("IDS_OFF")));
+        for (int c = 0; c < kColumns; ++c) {
+            const int width =
+                std::max(widths.Widest(ColumnTexts(c)), c == 2 || c == 4 ? tones : 0) + frame;
+            if (width > m_Grid.GetColumnWidth(c)) m_Grid.SetColumnWidth(c, width);
+        }
+    }
+
+    // The grid's window holds every cell: it grows from its place on the form (never below
+    // the form's size for it), and the form grows with it.
+    CRect window;
+    CRect client;
+    m_Grid.GetWindowRect(&window);
+    m_Grid.GetClientRect(&client);
+    ScreenToClient(&window);
+    if (m_gridSize.cx == 0) m_gridSize = CSize(window.Width(), window.Height());
+    const int edgeX = window.Width() - client.Width();
+    const int edgeY = window.Height() - client.Height();
+    const CSize size(std::max<int>(m_gridSize.cx, m_Grid.TotalWidth() + edgeX),
+                     std::max<int>(m_gridSize.cy, m_Grid.TotalHeight() + edgeY));
+    if (size.cx != window.Width() || size.cy != window.Height()) {
+        m_Grid.MoveWindow(
+            CRect(window.left, window.top, window.left + size.cx, window.top + size.cy));
+        FitFormToControls(*this);
+    }
 }
 
 void CRadvexView::SetCentredText(int row, int column, const std::string& text) {

@@ -73,6 +73,8 @@ public:
     void OnEditPaste();
     void OnEditClear();
     void OnEditSelectAll();
+    // A right click on selected channels: the Edit menu's channel commands at the pointer.
+    void OnGridContextMenu(CPoint screenPoint);
     void OnExportChannels();
     void OnImportChannels();
 
@@ -111,6 +113,10 @@ protected:
 
 private:
     void SetCentredText(int row, int column, const std::string& text);
+    // Column widths and row heights for the grid's font, then for the texts of the language,
+    // and the grid's window for them.
+    void ScaleGridToFont();
+    void FitColumnsToTexts();
     // Ends an open list editor (its commit stores what it shows) before a channel command.
     void EndCellEdit();
     // After a channel command changed the document: modified, one undo step, rows redrawn.
@@ -119,5 +125,7 @@ private:
     void RecordChange();
 
     bool m_bFrameFitted = false;
+    CSize m_gridSize;  // the grid window's size on the form before it grew for its font
+    std::string m_sFittedLanguage;  // the language file the columns were last fitted to
     bool m_bCommitting = false;
 };

@@ -8,6 +8,8 @@
 #include "platform/core/Desktop.h"
 #include "platform/core/TextFile.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/ContextMenu.h"
+#include "platform/gui/FrameWnd.h"
 #include "radio/ChannelTable.h"
 #include "radio/ChannelText.h"
 #include "radio/RadvexDoc.h"
@@ -46,6 +48,55 @@ std::string WithPath(const std::string& key, const std::string& path) {
     const std::size_t at = text.find("%1");
     if (at != std::string::npos) text.replace(at, 2, path);
     return text;
+}
+
+// Replaces %1 to %9 of format by the values, in any order the language puts them; a value
+// (text copied from elsewhere) is never read for markers itself.
+std::string Fill(const std::string& format, const std::vector<std::string>& values) {
+    std::string out;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const std::size_t k = i + 1 < format.size() ? std::size_t(format[i + 1] - '0') : 0;
+        if (format[i] == '%' && k >= 1 && k <= values.size() && k <= 9) {
+            out += values[k - 1];
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+// "13-16" for 13, 14, 15, 16; "3, 5, 7-9" otherwise; texts that are no numbers as they are.
+std::string JoinRuns(const std::vector<std::string>& items) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t j = i;
+        const bool number = !items[i].empty() && items[i].size() <= 6 &&
+                            items[i].find_first_not_of("0123456789") == std::string::npos;
+        if (number) {
+            while (j + 1 < items.size() && items[j + 1].size() <= 6 && !items[j + 1].empty() &&
+                   items[j + 1].find_first_not_of("0123456789") == std::string::npos &&
+                   std::stoi(items[j + 1]) == std::stoi(items[j]) + 1)
+                ++j;
+        }
+        if (!out.empty()) out += ", ";
+        out += items[i];
+        if (j > i) out += (j == i + 1 ? ", " : "-") + items[j];
+        i = j + 1;
+    }
+    return out;
+}
+
+// The copied channels that found no row, by their channel numbers when the copied text has
+// that column, else by their lines in the text.
+std::string LeftOverText(const std::vector<TableLeftOver>& leftOver) {
+    const bool named = std::all_of(leftOver.begin(), leftOver.end(),
+                                   [](const TableLeftOver& l) { return !l.channel.empty(); });
+    std::vector<std::string> items;
+    for (const TableLeftOver& l : leftOver)
+        items.push_back(named ? l.channel : std::to_string(l.line));
+    return Fill(LangStringOrEnglish(named ? "IDS_PASTE_LEFT_CHANNELS" : "IDS_PASTE_LEFT_LINES"),
+                {JoinRuns(items)});
 }
 
 }  // namespace
@@ -175,12 +226,11 @@ void CRadvexView::ClearSelectedChannels() {
 
 void CRadvexView::OnEditPaste() {
     EndCellEdit();
+    // The block goes to the top row of the selection, whichever end of it was clicked last;
+    // without a selection, to the current cell's row.
     const std::vector<int> selected = GetSelectedChannels();
-    const int current = m_Grid.GetCurrentCell().row;
-    const int first = current >= 1 && current <= CRadvexDoc::kChannels
-                          ? current
-                          : (selected.empty() ? 0 : selected.front());
-    if (first == 0) return;
+    if (selected.empty()) return;
+    const int first = selected.front();
     const std::string text = platform::GetClipboardText();
     if (text.empty()) return;
     CRadvexDoc* doc = GetDocument();
@@ -191,10 +241,56 @@ void CRadvexView::OnEditPaste() {
             LangString("IDS_ERROR"), MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
-    if (!ApplyChannelTable(*doc, read)) return;
-    std::vector<int> channels;
-    for (const auto& record : read.records) channels.push_back(record.first);
-    ChannelsChanged(channels);
+    if (ApplyChannelTable(*doc, read)) {
+        std::vector<int> channels;
+        for (const auto& record : read.records) channels.push_back(record.first);
+        ChannelsChanged(channels);
+    }
+    // What fits is pasted, as one step to undo; what does not is named, never dropped unsaid.
+    if (!read.leftOver.empty()) {
+        const std::size_t fitted = std::size_t(CRadvexDoc::kChannels - first + 1);
+        platform::TheDesktop().MessageBox(
+            Fill(LangStringOrEnglish("IDS_PASTE_NOT_FITTED"),
+                 {std::to_string(fitted), std::to_string(fitted + read.leftOver.size()),
+                  std::to_string(first), LeftOverText(read.leftOver)}),
+            LangString("IDS_PROMPT"), MB_OK | MB_ICONEXCLAMATION, this);
+    }
+}
+
+void CRadvexView::OnGridContextMenu(CPoint screenPoint) {
+    // The grid takes the focus as a click would: an open cell editor ends, and the commands
+    // are the table's rather than that editor's text box ones.
+    m_Grid.SetFocus();
+    static constexpr struct {
+        UINT id;
+        const char* key;  // the Edit menu's item
+    } kItems[] = {
+        {ID_EDIT_CUT, "Menu_Edit_Cut"},
+        {ID_EDIT_COPY, "Menu_Edit_Copy"},
+        {ID_EDIT_PASTE, "Menu_Edit_Paste"},
+        {ID_EDIT_CLEAR, "Menu_Edit_Delete"},
+        {0, nullptr},
+        {ID_EDIT_SELECT_ALL, "Menu_Edit_Select_All"},
+    };
+    CFrameWnd* frame = GetParentFrame();
+    CMenu* menu = frame ? frame->GetMenu() : nullptr;
+    std::vector<ContextMenuItem> items;
+    for (const auto& item : kItems) {
+        if (item.id == 0) {
+            items.push_back({});
+            continue;
+        }
+        // The Edit menu's own text and state, so the two always agree.
+        std::string text = menu ? menu->GetMenuString(item.id, MF_BYCOMMAND) : std::string();
+        if (text.empty()) text = LangString(item.key);
+        items.push_back({item.id, text, IsEditCommandEnabled(item.id)});
+    }
+    ShowContextMenu(items, screenPoint, this, [this](UINT id) {
+        if (CFrameWnd* owner = GetParentFrame())
+            owner->RunCommand(id);
+        else
+            OnCmdMsg(id);
+    });
 }
 
 void CRadvexView::OnEditSelectAll() {

@@ -8,11 +8,6 @@
 
 namespace {
 
-CGridCtrl::ContextMenuHandler& MenuHandler() {
-    static CGridCtrl::ContextMenuHandler handler;
-    return handler;
-}
-
 constexpr WindowClassInfo kGridClass{CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, COLOR_3DFACE};
 
 // Registered at load as well, so that a template naming the class can be built before the first
@@ -92,10 +87,6 @@ void CGridCtrl::PreSubclassWindow() {
 LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_GETFONT) return reinterpret_cast<LRESULT>(&m_Font);
     return CWnd::WindowProc(message, wParam, lParam);
-}
-
-void CGridCtrl::SetContextMenuHandler(ContextMenuHandler handler) {
-    MenuHandler() = std::move(handler);
 }
 
 // ---- counts and cells -----------------------------------------------------------------------
@@ -1407,10 +1398,10 @@ bool CGridCtrl::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
 }
 
 void CGridCtrl::OnRButtonUp(UINT flags, CPoint point) {
-    if (!m_SelectedCellMap.empty() && MenuHandler()) {
+    if (!m_SelectedCellMap.empty() && m_contextMenu) {
         CPoint screen = point;
         ClientToScreen(&screen);
-        MenuHandler()(*this, screen);
+        m_contextMenu(*this, screen);
     }
     CWnd::OnRButtonUp(flags, point);
 }

@@ -137,10 +137,10 @@ public:
     void PrintFixedRows(CDC* dc);
     void PrintRow(CDC* dc, int nRow);
 
-    // The context menu of a right click over a selection: the frame installs the handler that
-    // shows its menu at the screen point.
+    // The context menu of a right click over a selection: the grid's owner installs the handler
+    // that shows its menu at the screen point. Without one, nothing is shown.
     using ContextMenuHandler = std::function<void(CGridCtrl& grid, CPoint screenPoint)>;
-    static void SetContextMenuHandler(ContextMenuHandler handler);
+    void SetContextMenuHandler(ContextMenuHandler handler) { m_contextMenu = std::move(handler); }
 
     // How many cells the last paint drew (for measuring).
     int CellsDrawnInLastPaint() const { return m_nCellsDrawn; }
@@ -249,4 +249,5 @@ private:
     int m_nResizeCaptureRange = 3;
     int m_nRowsPerWheelNotch = 3;
     int m_nCellsDrawn = 0;
+    ContextMenuHandler m_contextMenu;
 };

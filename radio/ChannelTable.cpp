@@ -152,6 +152,13 @@ public:
         return 0;
     }
 
+    // The line's Channel field, trimmed; empty when the columns have none.
+    std::string ChannelField(const TableRecord& record) const {
+        for (std::size_t f = 0; f < m_columnOfField.size() && f < record.fields.size(); ++f)
+            if (m_columnOfField[f] == 0) return Trim(record.fields[f]);
+        return {};
+    }
+
     bool FieldCountOk(const TableRecord& record) {
         if (record.fields.size() == m_columnOfField.size()) return true;
         Error(record.line, 0, -1, TableIssue::FieldCount, std::to_string(record.fields.size()),
@@ -385,6 +392,8 @@ ChannelTableRead ReadChannelClipboard(const CRadvexDoc& doc, const std::string& 
     for (int n = firstChannel; it != records.end() && n <= CRadvexDoc::kChannels; ++it, ++n) {
         if (reader.FieldCountOk(*it)) reader.ReadChannel(*it, n);
     }
+    for (; it != records.end(); ++it)
+        reader.result.leftOver.push_back({it->line, reader.ChannelField(*it)});
     if (!reader.result.Ok()) reader.result.records.clear();
     return std::move(reader.result);
 }

@@ -51,11 +51,19 @@ struct TableMessage {
     std::string detail;  // OutsideBand: the band; Snapped: the stored text; BadValue: choices
 };
 
+// A pasted line that found no channel to go to: it lies below channel 16.
+struct TableLeftOver {
+    int line = 0;
+    std::string channel;  // its Channel field as written; empty when the text has no such column
+};
+
 struct ChannelTableRead {
     std::vector<TableMessage> errors;
     std::vector<TableMessage> warnings;
     // The channels to write and their new 16-byte records, in the order of the text.
     std::vector<std::pair<int, std::array<BYTE, 16>>> records;
+    // Clipboard text: the lines beyond channel 16, which are not read.
+    std::vector<TableLeftOver> leftOver;
     bool Ok() const { return errors.empty(); }
 };
 
@@ -70,7 +78,8 @@ ChannelTableRead ReadChannelCsv(const CRadvexDoc& doc, const std::string& text, 
 
 // Clipboard text: the header is optional (without it the columns are those of the CSV, or the
 // ten values alone); line k goes to channel firstChannel + k whatever its channel column says,
-// as many lines as fit up to channel 16. Frequencies are checked against the document's band.
+// as many lines as fit up to channel 16; the lines that do not fit are listed in leftOver.
+// Frequencies are checked against the document's band.
 ChannelTableRead ReadChannelClipboard(const CRadvexDoc& doc, const std::string& text,
                                       int firstChannel);
 

@@ -6,3 +6,8 @@
 class CFormView;
 
 void ShrinkParentToForm(CFormView& view);
+
+// A control that has grown beyond the form's template (the channel grid under a larger font)
+// makes the form larger with it, keeping the margins the template leaves around its controls;
+// the form is never made smaller than its template.
+void FitFormToControls(CFormView& view);

@@ -2,6 +2,7 @@
 // channel clipboard, delete, and the CSV files through the File menu; and the text boxes
 // keeping their own edit keys.
 #include <QClipboard>
+#include <QMenu>
 #include <vector>
 
 #include "editor/EditorFixture.h"
@@ -9,6 +10,8 @@
 #include "radio/ChannelText.h"
 
 namespace {
+
+std::string BlockFreq(int k) { return std::to_string(410 + k) + ".12500"; }
 
 class EditCommands : public EditorTest {
 protected:
@@ -158,6 +161,182 @@ TEST_F(EditCommands, CopyAndPasteAtRowFifteenWritesTheChannelsThatFit) {
     EXPECT_TRUE(doc->IsChannelEmpty(15));
     EXPECT_TRUE(doc->IsChannelEmpty(16));
     EXPECT_FALSE(doc->IsModified());
+}
+
+// A copied block of `size` channels, channel k of it on 4(10+k).12500 MHz; with the header
+// and channel column as the table copies, or the ten values alone as a spreadsheet may.
+std::string Block(int size, bool asCopied = true) {
+    std::string text;
+    if (asCopied) {
+        for (const char* heading : ChannelTableHeadings())
+            text += std::string(text.empty() ? "" : "\t") + heading;
+        text += "\r\n";
+    }
+    for (int k = 1; k <= size; ++k) {
+        const std::string freq = BlockFreq(k);
+        if (asCopied) text += std::to_string(k) + "\t";
+        text += freq + "\t\t" + freq + "\t\tYes\tWide\tHigh\tNo\tNo\tNo\r\n";
+    }
+    return text;
+}
+
+TEST_F(EditCommands, PasteGoesToTheTopOfTheSelectionAndNamesWhatDidNotFit) {
+    const struct {
+        const char* name;
+        std::function<void()> select;
+        int top;   // the row that line 1 of the block must reach
+        int size;  // channels in the block
+        bool asCopied;
+        const char* left;  // the message's list of what did not fit, or null for no message
+    } kCases[] = {
+        {"rows 10-12, 12 clicked last",
+         [&] {
+             ClickNumber(10);
+             ClickNumber(12, Qt::ShiftModifier);
+         },
+         10, 3, true, nullptr},
+        {"rows 10-12, 10 clicked last",
+         [&] {
+             ClickNumber(12);
+             ClickNumber(10, Qt::ShiftModifier);
+         },
+         10, 3, true, nullptr},
+        {"rows 10-12 by Shift+Down",
+         [&] {
+             ClickNumber(10);
+             Key(Qt::Key_Down, Qt::ShiftModifier);
+             Key(Qt::Key_Down, Qt::ShiftModifier);
+         },
+         10, 3, true, nullptr},
+        {"Ctrl+A with the current cell in row 5",
+         [&] {
+             ClickNumber(5);
+             Key(Qt::Key_A, Qt::ControlModifier);
+         },
+         1, 16, true, nullptr},
+        {"rows 3 and 9 picked with Ctrl",
+         [&] {
+             ClickNumber(9);
+             ClickNumber(3, Qt::ControlModifier);
+         },
+         3, 2, true, nullptr},
+        {"no selection, current cell in row 14, exactly fits",
+         [&] {
+             ClickCell(14, 1);
+             Press(Qt::Key_Escape);
+         },
+         14, 3, true, nullptr},
+        {"no selection, current cell in row 15",
+         [&] {
+             ClickCell(15, 1);
+             Press(Qt::Key_Escape);
+         },
+         15, 3, true, "Not pasted, by their numbers in the copy: 3"},
+        {"rows 14-16, 16 clicked last, 16 channels",
+         [&] {
+             ClickNumber(14);
+             ClickNumber(16, Qt::ShiftModifier);
+         },
+         14, 16, true, "Not pasted, by their numbers in the copy: 4-16"},
+        {"a spreadsheet's values at row 15", [&] { ClickNumber(15); }, 15, 4, false,
+         "Not pasted, by their lines in the copied text: 3, 4"},
+    };
+    const std::vector<BYTE> fresh = Image();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        desktop.boxes.clear();
+        QApplication::clipboard()->setText(QString::fromStdString(Block(c.size, c.asCopied)));
+        c.select();
+        ASSERT_FALSE(view->m_edFreq.IsWindowVisible());
+        Key(Qt::Key_V, Qt::ControlModifier);
+        for (int row = 1; row <= 16; ++row) {
+            const int k = row - c.top + 1;
+            EXPECT_EQ(Cell(row, 1), k >= 1 && k <= c.size ? BlockFreq(k) : "") << "row " << row;
+        }
+        if (c.left) {
+            ASSERT_EQ(desktop.boxes.size(), 1u);
+            const std::string& text = desktop.boxes[0].text;
+            EXPECT_NE(text.find(c.left), std::string::npos) << text;
+            EXPECT_NE(text.find("from channel " + std::to_string(c.top)), std::string::npos)
+                << text;
+        } else {
+            EXPECT_TRUE(desktop.boxes.empty()) << desktop.boxes[0].text;
+        }
+        // What fitted is one step, undone at once.
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Image(), fresh);
+        EXPECT_FALSE(doc->IsModified());
+    }
+}
+
+TEST_F(EditCommands, PasteMessageIsInTheInterfaceLanguage) {
+    SetLanguagePath(m_dir + "/chinese.lang");
+    doc->UpdateAllViews(nullptr);
+    QApplication::clipboard()->setText(QString::fromStdString(Block(4)));
+    ClickNumber(14);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(desktop.boxes.size(), 1u);
+    EXPECT_EQ(desktop.boxes[0].text,
+              "复制的 4 个信道中，从信道 14 到信道 16 只能放下 3 个。\n"
+              "未粘贴的信道（按复制时的编号）：4");
+}
+
+TEST_F(EditCommands, RightClickOnSelectedRowsOpensTheEditCommands) {
+    ThreeChannels();
+    QApplication::clipboard()->clear();
+    const auto rightClick = [&](int row) {
+        CRect rect;
+        ASSERT_TRUE(view->m_Grid.CellRect(row, 0, &rect));
+        QTest::mouseClick(Grid(), Qt::RightButton, Qt::NoModifier,
+                          QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+        QApplication::processEvents();
+    };
+    // No selection: the grid's rule shows no menu.
+    rightClick(2);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    ClickNumber(2);
+    ClickNumber(3, Qt::ShiftModifier);
+    rightClick(2);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    // The Edit menu's items, texts and states: Paste is grey with an empty clipboard.
+    CMenu* edit = frame->GetMenu();
+    ASSERT_NE(edit, nullptr);
+    const UINT ids[] = {ID_EDIT_CUT, ID_EDIT_COPY,      ID_EDIT_PASTE, ID_EDIT_CLEAR,
+                        0,           ID_EDIT_SELECT_ALL};
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), int(std::size(ids)));
+    for (int i = 0; i < actions.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (ids[i] == 0) {
+            EXPECT_TRUE(actions[i]->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(actions[i]->text().toStdString(), edit->GetMenuString(ids[i], MF_BYCOMMAND));
+        EXPECT_EQ(actions[i]->isEnabled(), view->IsEditCommandEnabled(ids[i]));
+        EXPECT_EQ(actions[i]->isEnabled(), ids[i] != ID_EDIT_PASTE);
+    }
+    // Copy, chosen with the mouse, copies the selected channels.
+    const QPoint copyAt = menu->actionGeometry(actions[1]).center();
+    QTest::mouseMove(menu, copyAt);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, copyAt);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(Clipboard(), WriteChannelTable(*doc, {2, 3}, kClipboardSeparator));
+
+    // Paste is offered now, and Delete from the menu empties the selected channels.
+    rightClick(3);
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->actions()[2]->isEnabled());
+    menu->actions()[3]->trigger();
+    menu->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(doc->IsChannelEmpty(2));
+    EXPECT_TRUE(doc->IsChannelEmpty(3));
+    EXPECT_FALSE(doc->IsChannelEmpty(1));
+    EXPECT_EQ(Cell(2, 1), "");
 }
 
 TEST_F(EditCommands, CutAndDeleteEmptyTheChannelsAsAnEmptyReceiveFrequencyDoes) {

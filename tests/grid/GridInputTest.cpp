@@ -145,9 +145,9 @@ TEST(GridMouse, RowBorderDragSizesTheRowAboveTheBorder) {
 
 TEST(GridMouse, RightClickShowsTheMenuOnlyOverASelection) {
     std::vector<CPoint> shown;
-    CGridCtrl::SetContextMenuHandler([&](CGridCtrl&, CPoint p) { shown.push_back(p); });
     {
         GridFixture f;
+        f.grid.SetContextMenuHandler([&](CGridCtrl&, CPoint p) { shown.push_back(p); });
         f.grid.m_bEnableSelection = false;  // as the channel table has it
         f.Click(2, 2);
         QTest::mouseClick(f.W(), Qt::RightButton, Qt::NoModifier, f.CenterOf(2, 2));
@@ -161,8 +161,12 @@ TEST(GridMouse, RightClickShowsTheMenuOnlyOverASelection) {
         CPoint expected(f.CenterOf(3, 3).x(), f.CenterOf(3, 3).y());
         f.grid.ClientToScreen(&expected);
         EXPECT_EQ(shown[0], expected);
+
+        // A grid whose owner gave it no menu shows none, selection or not.
+        f.grid.SetContextMenuHandler(nullptr);
+        QTest::mouseClick(f.W(), Qt::RightButton, Qt::NoModifier, f.CenterOf(3, 3));
+        EXPECT_EQ(shown.size(), 1u);
     }
-    CGridCtrl::SetContextMenuHandler(nullptr);
 }
 
 void Wheel(QWidget* w, int delta) {

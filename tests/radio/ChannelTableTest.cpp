@@ -271,6 +271,10 @@ TEST_F(ChannelTableTest, PasteAtRowFifteenWritesAsManyChannelsAsFit) {
     const ChannelTableRead read = ReadChannelClipboard(doc, copied, 15);
     ASSERT_TRUE(read.Ok());
     ASSERT_EQ(read.records.size(), 2u);
+    // The third line (channel 5 of the copy, line 4 of the text after the header) has no row.
+    ASSERT_EQ(read.leftOver.size(), 1u);
+    EXPECT_EQ(read.leftOver[0].line, 4);
+    EXPECT_EQ(read.leftOver[0].channel, "5");
     ApplyChannelTable(doc, read);
     EXPECT_EQ(ChannelTexts(doc, 15, &EnglishText), ChannelTexts(doc, 1, &EnglishText));
     EXPECT_EQ(ChannelTexts(doc, 16, &EnglishText), ChannelTexts(doc, 2, &EnglishText));
@@ -293,7 +297,13 @@ TEST_F(ChannelTableTest, PastedSpreadsheetBlocksNeedNoHeaderNorChannelColumn) {
         ASSERT_TRUE(read.Ok()) << DescribeTableMessage(read.errors[0], &Formats);
         ASSERT_EQ(read.records.size(), 1u);
         EXPECT_EQ(read.records[0].first, 3);
+        EXPECT_TRUE(read.leftOver.empty());
     }
+    // Below the last channel: a block without a channel column is known by its lines.
+    const ChannelTableRead read = ReadChannelClipboard(doc, kBlocks[1].text + kBlocks[1].text, 16);
+    ASSERT_EQ(read.leftOver.size(), 1u);
+    EXPECT_EQ(read.leftOver[0].line, 2);
+    EXPECT_EQ(read.leftOver[0].channel, "");
 }
 
 TEST_F(ChannelTableTest, APasteWithAValueOutsideTheBandChangesNothing) {
