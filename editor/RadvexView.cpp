@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kRows = 17;
 constexpr int kColumns = 11;
+constexpr int kChannels = 16;
 constexpr UINT kCellFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
 // The table's widths and heights are pixels for the reference font below (a 9-point sans serif
