@@ -33,7 +33,7 @@ void PrintUsage(std::FILE* out) {
                       "  64   bad arguments\n"
                       "  65   bad data file or CSV\n"
                       "  66   the input cannot be read\n"
-                      "  73   the output cannot be written\n"
+                      "  73   the output or the backup cannot be written\n"
                       "  130  interrupted\n");
 }
 }  // namespace
