@@ -49,10 +49,11 @@ constexpr int kRadios = 8;
 constexpr double kRssGrowthTarget = 1024;  // KiB
 constexpr double kPlugTargetMs = 1500;
 
-// The faulty radio of the soak refuses block 40 in the sessions from the 3rd, every 4th.
+// The faulty radio of the soak refuses block 40 in the sessions from the 3rd, every 3rd: with
+// two sessions to a good write (write, check) and one to a refused one, every other write.
 constexpr int kFaultyRadio = 5;
 constexpr int kFaultsFrom = 3;
-constexpr int kFaultsEvery = 4;
+constexpr int kFaultsEvery = 3;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
