@@ -213,6 +213,37 @@ TEST_F(FleetTest, OneFaultyRadioLeavesTheOthersAlone) {
     EXPECT_EQ(partly, 1);
 }
 
+TEST_F(FleetTest, EightRadiosWithTheirOwnRecoverableFaultsAllEndDone) {
+    // Each radio misbehaves in a way a single write recovers from; side by side, each must
+    // still recover: the workers' timings do not disturb one another.
+    std::vector<SimFaults> faults(8);
+    faults[0].noByteAfterAck = true;
+    faults[1].lateAckByteBlock = 5;
+    faults[1].lateAckByteMs = 30;
+    faults[2].blockLatencyAtBlock = 62;
+    faults[2].blockLatencyMs = 400;
+    faults[2].blockLatencyCount = 1;
+    faults[3].extraLatencyMs = 20;
+    faults[4].ackConnectFrom = 3;
+    faults[5].shortReadAtBlock = 10;
+    faults[5].shortReadCount = 1;
+    faults[6].refuseWriteAtBlock = 20;
+    faults[6].refuseWriteCount = 1;
+    for (std::size_t i = 0; i < faults.size(); ++i)
+        StartRadio(faults[i], 70 + static_cast<unsigned>(i));
+    CFleet fleet;
+    fleet.SetPlan(Plan());
+    fleet.SetOptions(Options());
+    for (auto& radio : radios_) fleet.AddCable(CableForPath(radio->DevicePath()));
+    EXPECT_EQ(fleet.StartAll(), 8);
+    WaitIdle(fleet);
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        EXPECT_EQ(fleet.Station(i).Result().reason, FleetReason::None)
+            << "radio " << i << ": " << FleetResultText(fleet.Station(i).Result());
+        EXPECT_EQ(radios_[i]->Memory(), PlanArea()) << "radio " << i;
+    }
+}
+
 TEST_F(FleetTest, BandGuardNeedsTheBackupAndCanBeOverridden) {
     const struct {
         const char* name;
