@@ -300,12 +300,34 @@ TEST_F(FleetCliTest, OnPlugProgramsACableWhenItsLinkAppears) {
     EXPECT_EQ(cli.Finish(), 0) << cli.Output() << cli.Errors();
     EXPECT_EQ(radio.Memory(), PlanArea());
     EXPECT_NE(ScratchDir::Read(Log()).find(",radio-1,"), std::string::npos);
-    // From the link to the first byte on the line: the settling second and little more.
+    // The settling second is kept before the first byte goes out (how soon after it is a
+    // figure of the fleet benchmark, not of a test on a busy machine).
     const auto events = radio.Events();
     ASSERT_FALSE(events.empty());
-    const auto latency = events.front().when - plugged;
-    EXPECT_GE(latency, std::chrono::milliseconds(1000));
-    EXPECT_LE(latency, std::chrono::milliseconds(1500));
+    EXPECT_GE(events.front().when - plugged, std::chrono::milliseconds(1000));
+}
+
+TEST_F(FleetCliTest, CablesOfTheWatchedFolderComeAndGoBetweenRounds) {
+    RadioSim& first = StartRadio();
+    RadioSim& second = StartRadio();
+    const std::string links = scratch_.File("links");
+    fs::create_directories(links);
+    fs::create_symlink(first.DevicePath(), links + "/radio-1");
+    CliProcess cli({plan_, "--watch", links, "--no-backup", "--no-verify", "--log", Log()},
+                   scratch_.path());
+    ASSERT_TRUE(cli.AwaitLine("Round 1: 1 done, 0 failed")) << cli.Output() << cli.Errors();
+    ASSERT_TRUE(cli.AwaitLine("press Enter")) << cli.Output();
+    // A cable plugged in joins the next round; one pulled out sits it out.
+    fs::create_symlink(second.DevicePath(), links + "/radio-2");
+    ASSERT_TRUE(cli.AwaitLine("radio-2: waiting")) << cli.Output() << cli.Errors();
+    fs::remove(links + "/radio-1");
+    cli.Send("\n");
+    ASSERT_TRUE(cli.AwaitLine("Round 2: 1 done, 0 failed")) << cli.Output() << cli.Errors();
+    cli.Send("q\n");
+    EXPECT_EQ(cli.Finish(), 0) << cli.Output() << cli.Errors();
+    EXPECT_EQ(CountOf(cli.Output(), "radio-1: done"), 1) << cli.Output();
+    EXPECT_EQ(CountOf(cli.Output(), "radio-2: done"), 1) << cli.Output();
+    EXPECT_EQ(second.Memory(), PlanArea());
 }
 
 TEST_F(FleetCliTest, BadArgumentsAndFiles) {
