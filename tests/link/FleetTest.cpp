@@ -319,11 +319,11 @@ TEST_F(FleetTest, CablePulledOutDuringTheWriteEndsOnlyThatRowAsWrittenPartly) {
 }
 
 TEST_F(FleetTest, StopEndsEachStageAtItsSafePoint) {
-    // The writer's block 20 is acknowledged 300 ms late, once: a stop while it is in flight
-    // must wait for it, store nothing more, and send it only once.
+    // The writer's block 20 is acknowledged 400 ms late (the computer waits 550), once: a stop
+    // while it is in flight must wait for it, store nothing more, and send it only once.
     SimFaults slowBlock;
     slowBlock.blockLatencyAtBlock = 20;
-    slowBlock.blockLatencyMs = 300;
+    slowBlock.blockLatencyMs = 400;
     slowBlock.blockLatencyCount = 1;
     const struct {
         const char* name;
