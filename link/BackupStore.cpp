@@ -135,7 +135,8 @@ bool BackupIsIntact(const std::string& path, const BYTE* image) {
     return held == expected;
 }
 
-int SaveBackup(const std::string& folder, const BYTE* image, std::time_t when, std::string& path) {
+int SaveBackup(const std::string& folder, const BYTE* image, std::time_t when, std::string& path,
+               const std::string& suffix) {
     if (const int error = platform::MakeFolders(folder)) return error;
 
     const std::string file = FileBytes(image);
@@ -145,8 +146,18 @@ int SaveBackup(const std::string& folder, const BYTE* image, std::time_t when, s
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d-%02d-%02d", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    std::string base = stamp;
+    if (!suffix.empty()) {
+        // A suffix of digits would read as the number of a taken name.
+        base += suffix[0] >= '0' && suffix[0] <= '9' ? "_cable-" : "_";
+        for (const char c : suffix.substr(0, 120)) {
+            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                               (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
+            base += plain ? c : '-';
+        }
+    }
     for (int number = 1; number < 10000; ++number) {
-        const std::string name = std::string(stamp) +
+        const std::string name = base +
                                  (number == 1 ? std::string() : "_" + std::to_string(number)) +
                                  kExtension;
         const std::string candidate = folder + "/" + name;
@@ -156,7 +167,8 @@ int SaveBackup(const std::string& folder, const BYTE* image, std::time_t when, s
         path = candidate;
         // Only now that the new backup is complete may an old one go, and never this one,
         // whatever the others' times say: it is what the write about to start relies on.
-        PruneBackups(folder, kBackupsKept, path);
+        // A fleet backup (with a suffix) is never pruned here.
+        if (suffix.empty()) PruneBackups(folder, kBackupsKept, path);
         return 0;
     }
     return EEXIST;

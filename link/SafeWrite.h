@@ -12,6 +12,7 @@
 // the current session and no further one starts. Outcome() is stored last, with release order: once
 // it is no longer SWO_RUNNING the buffers and every other field may be read.
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "link/TransferInfo.h"
@@ -33,6 +34,7 @@ enum SafeWriteOutcome : int {
     // The backup saved for this write was gone or no longer whole when the first block was
     // about to go out (removed or changed by someone else): nothing was written.
     SWO_BACKUP_LOST = 6,
+    SWO_REFUSED = 7,           // Options::approve refused the radio after the backup read
 };
 
 class CSafeWrite {
@@ -41,6 +43,12 @@ public:
         bool backup = true;
         bool verify = true;
         std::string backupFolder;  // where the backup goes; DefaultBackupFolder() when empty
+        // Added to the backup's name (see SaveBackup); a fleet run names the cable there.
+        std::string backupSuffix;
+        // Called on the worker with the radio's image right after the backup read, before
+        // anything is saved or written; false leaves the radio unwritten (SWO_REFUSED, stage
+        // SW_BACKUP). The fleet's band guard.
+        std::function<bool(const BYTE* backup)> approve;
     };
 
     // Takes the 4096-byte image to write. Call before the worker starts.
