@@ -86,7 +86,8 @@ void PruneBackups(const std::string& folder, std::size_t keep) {
     }
 }
 
-int SaveBackup(const std::string& folder, const BYTE* image, std::time_t when, std::string& path) {
+int SaveBackup(const std::string& folder, const BYTE* image, std::time_t when, std::string& path,
+               const std::string& suffix) {
     if (const int error = platform::MakeFolders(folder)) return error;
 
     std::string file(CRadvexDoc::kHeaderSize + CRadvexDoc::kImageSize, '\0');
@@ -98,8 +99,18 @@ int SaveBackup(const std::string& folder, const BYTE* image, std::time_t when, s
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d-%02d-%02d", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    std::string base = stamp;
+    if (!suffix.empty()) {
+        // A suffix of digits would read as the number of a taken name.
+        base += suffix[0] >= '0' && suffix[0] <= '9' ? "_cable-" : "_";
+        for (const char c : suffix.substr(0, 120)) {
+            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                               (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
+            base += plain ? c : '-';
+        }
+    }
     for (int number = 1; number < 10000; ++number) {
-        const std::string name = std::string(stamp) +
+        const std::string name = base +
                                  (number == 1 ? std::string() : "_" + std::to_string(number)) +
                                  kExtension;
         const std::string candidate = folder + "/" + name;
@@ -108,7 +119,7 @@ int SaveBackup(const std::string& folder, const BYTE* image, std::time_t when, s
         if (error) return error;
         path = candidate;
         // Only now that the new backup is complete may an old one go.
-        PruneBackups(folder, kBackupsKept);
+        if (suffix.empty()) PruneBackups(folder, kBackupsKept);
         return 0;
     }
     return EEXIST;

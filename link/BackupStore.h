@@ -23,7 +23,13 @@ bool IsBackupName(const std::string& name);
 // `when` in local time, never replacing an existing file; then removes the oldest backups
 // beyond kBackupsKept. Returns 0 and sets `path`, or the errno of the failure (nothing removed
 // then).
-int SaveBackup(const std::string& folder, const BYTE* image, std::time_t when, std::string& path);
+//
+// A non-empty `suffix` (a fleet run's cable name) follows the time stamp:
+// "2026-12-13_14-05-09_usb-FTDI_port0.qmd" (characters other than letters, digits, '.', '-'
+// and '_' become '-'). Such a backup is not one of the names above: it is never listed nor
+// pruned here, so a run over more radios than kBackupsKept loses none of their old contents.
+int SaveBackup(const std::string& folder, const BYTE* image, std::time_t when, std::string& path,
+               const std::string& suffix = {});
 
 // The backups in `folder`, newest first, as full paths. Empty when the folder does not exist.
 std::vector<std::string> ListBackups(const std::string& folder);

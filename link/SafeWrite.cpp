@@ -48,8 +48,9 @@ void CSafeWrite::Run(TransferInfo& info) {
         const int status = Session(info, SW_BACKUP, true, m_backup);
         if (status < 0) return Finish(SWO_CANCELLED);
         if (status != XS_READ_DONE) return Finish(SWO_FAILED);
+        if (m_options.approve && !m_options.approve(m_backup)) return Finish(SWO_REFUSED);
         m_backupError = SaveBackup(m_options.backupFolder, m_backup, std::time(nullptr),
-                                   m_backupPath);
+                                   m_backupPath, m_options.backupSuffix);
         if (m_backupError != 0) return Finish(SWO_BACKUP_NOT_SAVED);
         if (cancelled()) return Finish(SWO_CANCELLED);
     }

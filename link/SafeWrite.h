@@ -12,6 +12,7 @@
 // starts. Outcome() is stored last, with release order: once it is no longer SWO_RUNNING the
 // buffers and every other field may be read.
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "link/TransferInfo.h"
@@ -30,6 +31,7 @@ enum SafeWriteOutcome : int {
     SWO_BACKUP_NOT_SAVED = 3,  // the radio was read but its backup file could not be written
     SWO_DIFFERS = 4,           // the read-back differs from what was written
     SWO_CANCELLED = 5,         // the caller cancelled during Stage()
+    SWO_REFUSED = 6,           // Options::approve refused the radio after the backup read
 };
 
 class CSafeWrite {
@@ -38,6 +40,12 @@ public:
         bool backup = true;
         bool verify = true;
         std::string backupFolder;  // where the backup goes; DefaultBackupFolder() when empty
+        // Added to the backup's name (see SaveBackup); a fleet run names the cable there.
+        std::string backupSuffix;
+        // Called on the worker with the radio's image right after the backup read, before
+        // anything is saved or written; false leaves the radio unwritten (SWO_REFUSED, stage
+        // SW_BACKUP). The fleet's band guard.
+        std::function<bool(const BYTE* backup)> approve;
     };
 
     // Takes the 4096-byte image to write. Call before the worker starts.

@@ -47,6 +47,10 @@ struct TransferInfo {
     std::atomic<int> foundPort{-1}; // port the search opened last and not yet saved, else -1
     // Nonzero: never search other ports, whatever `searchcom` says (the caller named the port).
     std::atomic<int> noSearch{0};
+    // Nonzero: stop like `cancel`, but never inside a write block: a write ends after the
+    // block in flight has been answered (a read, or a write before its first block, at once).
+    // Several radios written at once are stopped this way, so none is cut in mid-block.
+    std::atomic<int> stopBetweenBlocks{0};
 };
 
 // The record the application's transfer dialog uses.

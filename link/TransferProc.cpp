@@ -62,7 +62,13 @@ public:
     }
 
 private:
-    bool Cancelled() const { return info_.cancel.load(std::memory_order_relaxed) != 0; }
+    bool Cancelled() const {
+        return info_.cancel.load(std::memory_order_relaxed) != 0 ||
+               (!writingBlocks_ && StopRequested());
+    }
+    bool StopRequested() const {
+        return info_.stopBetweenBlocks.load(std::memory_order_relaxed) != 0;
+    }
 
     void Finish(int status) { info_.status.store(status, std::memory_order_release); }
 
@@ -298,7 +304,10 @@ private:
     }
 
     void WriteBlocks() {
+        // From here a stop between blocks waits for the block in flight.
+        writingBlocks_ = true;
         for (int n = 1; n <= kTransferBlockCount; ++n) {
+            if (StopRequested()) return;
             const int address = kTransferBlockSize * (n - 1);
             BYTE frame[4 + kTransferBlockSize] = {'W', static_cast<BYTE>(address >> 8),
                                                   static_cast<BYTE>(address & 0xFF),
@@ -333,6 +342,7 @@ private:
     TransferInfo& info_;
     CComPort& port_;
     bool searchOn_ = true;
+    bool writingBlocks_ = false;
     // The radio's byte after the last acknowledgement did not come within its wait.
     bool byteOwed_ = false;
     // What the radio sent during a pause and the block exchange has not taken yet.
