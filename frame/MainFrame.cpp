@@ -68,7 +68,7 @@ CFleetDlg* CMainFrame::FleetWindow() const {
 
 CFleetDlg* CMainFrame::OpenFleetWindow(const std::string& linkFolder) {
     if (CFleetDlg* open = FleetWindow()) {
-        open->BringToFront();
+        open->BringWindowToTop();
         return open;
     }
     // A window closed before has stopped its stations; a fresh one scans the cables anew.
@@ -76,7 +76,7 @@ CFleetDlg* CMainFrame::OpenFleetWindow(const std::string& linkFolder) {
     auto dlg = std::make_unique<CFleetDlg>(this);
     if (!linkFolder.empty()) dlg->SetLinkFolder(linkFolder);
     if (!dlg->Create(this)) return nullptr;
-    dlg->BringToFront();
+    dlg->BringWindowToTop();
     m_fleetDlg = std::move(dlg);
     return m_fleetDlg.get();
 }
