@@ -2,6 +2,7 @@
 // What a fleet row shows and what the record keeps: the state of one cable's station and, once
 // a radio attempt has ended, its result. The texts come from the language files (keys
 // IDS_FLEET_*), so the window and the command line say the same.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ struct FleetResult {
 
     bool Done() const { return reason == FleetReason::None; }
 };
+
+// The text of a fleet key (IDS_FLEET_*) in the active language (English when the language file
+// lacks it), with "%1", "%2", ... replaced by `args` in order; replaced text is not scanned
+// again. For the front-ends' own lines too.
+std::string FleetText(const std::string& key, std::initializer_list<std::string> args = {});
+
+// A band code (8 hex digits) as the user reads it: "400-470 MHz (00400047)".
+std::string FleetBandText(const std::string& code);
 
 // "waiting", "backing up", ... in the active language.
 std::string FleetStateText(FleetState state);

@@ -24,17 +24,27 @@ constexpr auto kIdentifyQuiet = 100ms;
 // A frame whose bytes stop coming is dropped, so that it cannot swallow the next request.
 constexpr auto kFrameGap = 100ms;
 
+// Whether the faults act in a session (counted from 1).
+bool FaultsActIn(const SimFaults& faults, int session) {
+    const int from = std::max(1, faults.faultsFromSession);
+    if (session < from) return false;
+    return faults.faultsEverySession <= 1 || (session - from) % faults.faultsEverySession == 0;
+}
+
+// A well-behaved radio for the sessions without faults; only the corrupted write stays.
+SimFaults Calm(const SimFaults& faults) {
+    SimFaults calm;
+    calm.identification = faults.identification;
+    calm.corruptWriteBlock = faults.corruptWriteBlock;
+    calm.corruptWriteByte = faults.corruptWriteByte;
+    return calm;
+}
+
 }  // namespace
 
-RadioProtocol::RadioProtocol(const SimFaults& faults) : faults_(faults), configured_(faults) {
+RadioProtocol::RadioProtocol(const SimFaults& faults)
+    : faults_(FaultsActIn(faults, 1) ? faults : Calm(faults)), configured_(faults) {
     memory_.fill(0xFF);
-    if (faults.faultsFromSession > 1) {
-        // A well-behaved radio until the session named; only the corrupted write stays.
-        faults_ = SimFaults{};
-        faults_.identification = faults.identification;
-        faults_.corruptWriteBlock = faults.corruptWriteBlock;
-        faults_.corruptWriteByte = faults.corruptWriteByte;
-    }
 }
 
 void RadioProtocol::Log(SimEvent::Kind kind, Clock::time_point now, int address, bool valid) {
@@ -134,7 +144,8 @@ void RadioProtocol::Tick(Clock::time_point now, std::vector<Reply>& replies) {
 void RadioProtocol::OnConnectRequest(Clock::time_point now, std::vector<Reply>& replies) {
     if (state_ == State::Identified || state_ == State::Ready) {
         state_ = State::Idle;
-        if (++session_ == configured_.faultsFromSession) faults_ = configured_;
+        ++session_;
+        faults_ = FaultsActIn(configured_, session_) ? configured_ : Calm(configured_);
     }
     ++connectRequests_;
     connectRequestAt_ = now;

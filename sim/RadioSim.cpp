@@ -47,6 +47,14 @@ void RadioSim::Stop() {
 
 void RadioSim::Run(const std::atomic<bool>& stop) { Loop(stop); }
 
+void RadioSim::Pull() {
+    Stop();
+    if (line_.IsOpen()) {
+        line_.Close();
+        hungUp_ = true;
+    }
+}
+
 void RadioSim::Loop(const std::atomic<bool>& stop) {
     const auto byteTime = std::chrono::microseconds(byteMicroseconds_);
     std::deque<Outgoing> outgoing;
@@ -113,6 +121,7 @@ void RadioSim::Loop(const std::atomic<bool>& stop) {
         if (wantsHangUp && outgoing.empty()) {
             line_.Close();
             hungUp_ = true;
+            if (onHangUp_) onHangUp_();
             return;
         }
 

@@ -4,6 +4,7 @@
 // the PC counts as received only after its own wire time, so timings match a real cable.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,6 +42,13 @@ public:
     int CountEvents(SimEvent::Kind kind) const;
     bool HasHungUp() const { return hungUp_.load(); }
 
+    // Called on the radio's thread right after it went off the line by a fault (as udev
+    // removes a cable's link when it is pulled out). Set before Start.
+    void SetOnHangUp(std::function<void()> onHangUp) { onHangUp_ = std::move(onHangUp); }
+    // The cable is pulled out: the thread stops and the line goes dead at once, whatever is in
+    // flight. Call from the thread that started it.
+    void Pull();
+
 private:
     void Loop(const std::atomic<bool>& stop);
 
@@ -51,4 +59,5 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> hungUp_{false};
+    std::function<void()> onHangUp_;
 };

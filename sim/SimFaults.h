@@ -38,4 +38,7 @@ struct SimFaults {
     // identification. 0 or 1: from the start. With 3, a backup read and a write go well and the
     // read-back meets the faults.
     int faultsFromSession = 0;
+    // From then on, only every N-th session has them (that first one, then N, 2N, ...
+    // sessions later): an intermittent fault. 0 or 1: every session.
+    int faultsEverySession = 0;
 };
