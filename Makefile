@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 SANITIZED_TEST_JOBS ?= $(JOBS)
 
-.PHONY: deps build run test test-plain test-asan test-tsan fuzz-smoke test-package deb bench demo \
+.PHONY: deps build run test test-plain test-asan test-tsan fuzz-smoke test-package deb bench demo demo-fleet \
 	clean fuzz
 
 deps:
@@ -69,6 +69,9 @@ bench: build
 
 demo: build
 	@sh scripts/demo $(BUILD)
+
+demo-fleet: build
+	@sh scripts/demo-fleet $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz $(BUILD)-deb

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <utility>
 
 #include "app/AppPaths.h"
 #include "lang/LangString.h"
@@ -117,7 +118,9 @@ bool CFleetDlg::OnInitDialog() {
     UpdateTotals();
     UpdateButtons();
     m_nTimer = SetTimer(kTimerId, kTimerInterval);
-    return true;
+    // The list only shows; the keyboard starts on the button that starts the round.
+    GotoDlgCtrl(GetDlgItem(IDC_FLEET_START));
+    return false;
 }
 
 void CFleetDlg::SetTexts() {
@@ -319,12 +322,20 @@ void CFleetDlg::UpdateButtons() {
         startable = startable || (!station.IsRunning() && state != FleetState::Done);
     }
     const bool rows = m_fleet->Size() > 0;
-    auto enable = [this](UINT id, bool on) {
-        if (CWnd* w = GetDlgItem(id); w && w->IsWindowEnabled() != on) w->EnableWindow(on);
-    };
-    enable(IDC_FLEET_START, startable);
-    enable(IDC_FLEET_STOP, running);
-    enable(IDC_FLEET_NEXT, rows && !running);
+    const std::pair<UINT, bool> wanted[] = {
+        {IDC_FLEET_START, startable}, {IDC_FLEET_STOP, running}, {IDC_FLEET_NEXT, rows && !running}};
+    // Buttons that become usable first, so that a button greyed out under the focus hands it
+    // on to the one that stands for what can be done now (Stop during a round, Next after it)
+    // instead of whichever control follows it.
+    for (const auto& [id, on] : wanted)
+        if (CWnd* w = GetDlgItem(id); w && on && !w->IsWindowEnabled()) w->EnableWindow(true);
+    CWnd* focus = CWnd::GetFocus();
+    for (const auto& [id, on] : wanted) {
+        CWnd* w = GetDlgItem(id);
+        if (!w || on || !w->IsWindowEnabled()) continue;
+        if (focus == w) GotoDlgCtrl(GetDlgItem(running ? IDC_FLEET_STOP : IDC_FLEET_NEXT));
+        w->EnableWindow(false);
+    }
     // Before the first radio Start is the button to press; from then on the next set of
     // radios is what Enter and the default button stand for.
     auto* start = dynamic_cast<CButton*>(GetDlgItem(IDC_FLEET_START));

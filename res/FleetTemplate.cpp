@@ -14,7 +14,7 @@ const DialogTemplate& FleetTemplate() {
         "MS Sans Serif", 8,
         {
             {IDC_FLEET_PLAN, kClassStatic, "", kChild | SS_LEFT | SS_NOPREFIX, 7, 7, 386, 9},
-            {IDC_FLEET_LIST, kClassListView, "", kChild | WS_BORDER | WS_TABSTOP, 7, 19, 386,
+            {IDC_FLEET_LIST, kClassListView, "", kChild | WS_BORDER, 7, 19, 386,
              122},
             {IDC_FLEET_SAFETY, kClassStatic, "", kChild | SS_LEFT | SS_NOPREFIX, 7, 146, 386,
              18},

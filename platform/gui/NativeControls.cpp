@@ -5,7 +5,9 @@
 #include <QStyle>
 #include <QStyleOptionProgressBar>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/DialogBuilder.h"
@@ -77,11 +79,38 @@ public:
         if (view_->IsProgressColumn(index.column()))
             return QSize(40, option.fontMetrics.height() + 8);
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(std::max(size.height(), option.fontMetrics.height() + 8));
+        int height = option.fontMetrics.height() + 8;
+        // The tree view asks without the column's width; the wrapping column's text is laid
+        // out here as the style will paint it, so its row is as tall as its lines.
+        if (index.column() == view_->StretchColumn()) {
+            const int margin = view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
+                                                           view_) + 1;
+            const int width = view_->columnWidth(index.column()) - 2 * margin;
+            if (width > 0) height = std::max(height, WrappedHeight(option, index, width) + 8);
+        }
+        size.setHeight(std::max(size.height(), height));
         return size;
     }
 
 protected:
+    int WrappedHeight(const QStyleOptionViewItem& option, const QModelIndex& index,
+                      int width) const {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        QTextLayout layout(cell.text, cell.font);
+        layout.setTextOption(wrap);
+        qreal height = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            height += line.height();
+        }
+        layout.endLayout();
+        return int(std::ceil(height));
+    }
+
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         if (index.column() == view_->StretchColumn())
@@ -111,6 +140,11 @@ NativeListView::NativeListView(QWidget* parent) : QTreeWidget(parent) {
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setColumnCount(0);
+    // Rows are as tall as their wrapped text: when the wrapping column changes width, their
+    // heights are measured again.
+    connect(header(), &QHeaderView::sectionResized, this, [this](int col, int, int) {
+        if (col == stretch_) scheduleDelayedItemsLayout();
+    });
 }
 
 void NativeListView::SetStretchColumn(int col) {

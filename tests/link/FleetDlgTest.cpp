@@ -218,6 +218,8 @@ TEST_F(FleetDlgTest, RoundWithAFaultyRadioThenNextWithTheEditedPlan) {
 }
 
 TEST_F(FleetDlgTest, CablePluggedInJoinsAsARowAndStartsByItselfWhenAsked) {
+    // Without the check the radio is written sooner; what is tested here is the start.
+    app_.WriteSettings("com=1\nsearchcom=0\nverify=0\n");
     Plug();
     CFleetDlg* dlg = Open();
     ASSERT_NE(dlg, nullptr);
@@ -247,6 +249,7 @@ TEST_F(FleetDlgTest, CablePluggedInJoinsAsARowAndStartsByItselfWhenAsked) {
 }
 
 TEST_F(FleetDlgTest, RadioOfAnotherBandIsWrittenOnlyWithTheAnyBandSwitch) {
+    app_.WriteSettings("com=1\nsearchcom=0\nverify=0\n");
     const BYTE otherBand[4] = {0x60, 0x13, 0x40, 0x17};  // 136-174 MHz
     Plug({}, otherBand);
     const std::vector<BYTE> old = Written(0);
