@@ -11,9 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
-#include <set>
-#include <sstream>
 
 #include "DialogFixture.h"
 #include "link/FleetDlg.h"
@@ -315,6 +312,45 @@ TEST_F(FleetDlgTest, ClosingDuringARoundAsksAndStopsTheRadiosBetweenBlocks) {
     Click(*again, IDCANCEL);
     EXPECT_EQ(app_.desktop.boxes.size(), 2u);
     EXPECT_EQ(app_.Frame()->FleetWindow(), nullptr);
+}
+
+TEST_F(FleetDlgTest, RecordThatCannotBeWrittenIsAskedAboutOnce) {
+    // The record's folder would lie under a plain file.
+    const std::string blocker = links_.Write("not-a-folder", "");
+    ScopedEnv env;
+    env.Set("XDG_DATA_HOME", blocker.c_str());
+    Plug();
+    CFleetDlg* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+
+    // Nothing recorded yet: the window says where the record will be instead of opening it.
+    Click(*dlg, IDC_FLEET_LOG);
+    ASSERT_EQ(app_.desktop.boxes.size(), 1u);
+    EXPECT_NE(app_.desktop.boxes[0].text.find(dlg->LogPath()), std::string::npos);
+    EXPECT_TRUE(app_.desktop.launched.empty());
+
+    // No: nothing starts.
+    app_.desktop.answers.push_back(IDNO);
+    Click(*dlg, IDC_FLEET_START);
+    ASSERT_EQ(app_.desktop.boxes.size(), 2u);
+    EXPECT_EQ(app_.desktop.boxes[1].type & 0xF, unsigned(MB_YESNO));
+    EXPECT_NE(app_.desktop.boxes[1].text.find(blocker), std::string::npos);
+    EXPECT_FALSE(dlg->IsRunning());
+
+    // Yes: the round runs without a record, and the question is not asked again. (The
+    // backups folder lies under the same plain file, so the radio is left untouched and its
+    // row says why.)
+    app_.desktop.answers.push_back(IDYES);
+    Click(*dlg, IDC_FLEET_START);
+    EXPECT_TRUE(dlg->IsRunning());
+    ASSERT_TRUE(WaitForRoundEnd(dlg));
+    EXPECT_EQ(dlg->Fleet()->Station(0).Result().reason, FleetReason::BackupNotSaved);
+    EXPECT_NE(State(dlg, 0).find(blocker), std::string::npos) << State(dlg, 0);
+    Click(*dlg, IDC_FLEET_NEXT);
+    EXPECT_TRUE(dlg->IsRunning());
+    Click(*dlg, IDC_FLEET_STOP);
+    ASSERT_TRUE(WaitForRoundEnd(dlg));
+    EXPECT_EQ(app_.desktop.boxes.size(), 3u);
 }
 
 }  // namespace
