@@ -292,10 +292,19 @@ TEST_F(FleetDlgTest, ClosingDuringARoundAsksAndStopsTheRadiosBetweenBlocks) {
     EXPECT_EQ(app_.Frame()->FleetWindow(), dlg);
     EXPECT_TRUE(dlg->IsRunning());
 
+    // Closing Radvex asks the same; No keeps both windows.
+    app_.desktop.answers.push_back(IDNO);
+    app_.Frame()->Widget()->close();
+    ASSERT_EQ(app_.desktop.boxes.size(), 2u);
+    EXPECT_EQ(app_.desktop.boxes[1].text, app_.desktop.boxes[0].text);
+    ASSERT_NE(app_.Frame(), nullptr);
+    EXPECT_EQ(app_.Frame()->FleetWindow(), dlg);
+    EXPECT_TRUE(dlg->IsRunning());
+
     // Yes: every radio stops after its block in flight, and the window closes.
     app_.desktop.answers.push_back(IDYES);
     Click(*dlg, IDCANCEL);
-    EXPECT_EQ(app_.desktop.boxes.size(), 2u);
+    EXPECT_EQ(app_.desktop.boxes.size(), 3u);
     EXPECT_EQ(app_.Frame()->FleetWindow(), nullptr);
     EXPECT_FALSE(dlg->IsRunning());
     const CFleet* fleet = dlg->Fleet();
@@ -310,7 +319,7 @@ TEST_F(FleetDlgTest, ClosingDuringARoundAsksAndStopsTheRadiosBetweenBlocks) {
     CFleetDlg* again = Open();
     ASSERT_NE(again, nullptr);
     Click(*again, IDCANCEL);
-    EXPECT_EQ(app_.desktop.boxes.size(), 2u);
+    EXPECT_EQ(app_.desktop.boxes.size(), 3u);
     EXPECT_EQ(app_.Frame()->FleetWindow(), nullptr);
 }
 
