@@ -274,8 +274,17 @@ void CFleetDlg::UpdateRows() {
         // read.
         const FleetState state = station.State();
         const bool final = IsFinal(state);
-        std::string text;
-        if (final) text = FleetResultText(station.Result());
+        std::string text, tip;
+        if (final) {
+            // The backups folder is the one File > Open Backup opens: the row names the file,
+            // its tooltip the whole path.
+            tip = FleetResultText(station.Result());
+            text = tip;
+            const std::string& backup = station.Result().backup;
+            if (const std::size_t at = backup.empty() ? std::string::npos : text.find(backup);
+                at != std::string::npos)
+                text.replace(at, backup.size(), BaseName(backup));
+        }
         else if (shown.stopping && station.IsRunning()) text = Text("IDS_FLEETDLG_STOPPING");
         else text = FleetStateText(state);
         const int progress = state == FleetState::Done      ? 100
@@ -288,7 +297,11 @@ void CFleetDlg::UpdateRows() {
             time = Text("IDS_FLEETDLG_SECONDS", {seconds});
         }
         const int row = int(i);
-        if (text != shown.state) m_list.SetItemText(row, kColState, text), shown.state = text;
+        if (text != shown.state) {
+            m_list.SetItemText(row, kColState, text);
+            m_list.SetItemToolTip(row, kColState, tip == text ? std::string() : tip);
+            shown.state = text;
+        }
         if (progress != shown.progress)
             m_list.SetItemProgress(row, kColProgress, progress), shown.progress = progress;
         if (time != shown.time) m_list.SetItemText(row, kColTime, time), shown.time = time;

@@ -48,6 +48,10 @@ namespace {
 // the other columns keep one line and are cut short with "...".
 class ListViewDelegate : public QStyledItemDelegate {
 public:
+    // A row grows to at most this many lines; a longer text ends in "..." and its tooltip
+    // holds it whole, so one long text cannot push the other rows out of sight.
+    static constexpr int kMaxLines = 3;
+
     explicit ListViewDelegate(NativeListView* view) : QStyledItemDelegate(view), view_(view) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -102,8 +106,10 @@ protected:
         QTextLayout layout(cell.text, cell.font);
         layout.setTextOption(wrap);
         qreal height = 0;
+        int lines = 0;
         layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        for (QTextLine line = layout.createLine(); line.isValid() && lines < kMaxLines;
+             line = layout.createLine(), ++lines) {
             line.setLineWidth(width);
             height += line.height();
         }

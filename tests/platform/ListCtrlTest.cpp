@@ -92,6 +92,16 @@ TEST_F(ListCtrlTest, StretchingColumnTakesTheRestAndItsLongTextMakesItsRowTaller
     QApplication::processEvents();
     const int wrapped = view->visualItemRect(view->topLevelItem(1)).height();
     EXPECT_GE(wrapped, 2 * oneLine - 8) << "the long text did not wrap onto more lines";
+    // However long the text, a row stays within three lines; the tooltip holds the rest.
+    const std::string differences(60, 'x');
+    std::string veryLong;
+    for (int i = 0; i < 20; ++i) veryLong += "Channel " + std::to_string(i) + ": " + differences + "; ";
+    list_.SetItemText(1, 1, veryLong);
+    QApplication::processEvents();
+    const int line = oneLine - 8;  // a row is its text and a margin of 8 pixels
+    EXPECT_LE(view->visualItemRect(view->topLevelItem(1)).height(), 3 * line + 8 + 3);
+    EXPECT_GE(view->visualItemRect(view->topLevelItem(1)).height(), 3 * line + 8 - 3);
+    EXPECT_EQ(list_.GetItemToolTip(1, 1), veryLong);
     // The row goes back to one line when its text does.
     list_.SetItemText(1, 1, "done");
     QApplication::processEvents();
