@@ -135,7 +135,8 @@ void CFleetDlg::SetTexts() {
 }
 
 void CFleetDlg::SetUpColumns() {
-    CRect widths(0, 0, kCableWidth, 0), progress(0, 0, kProgressWidth, 0), time(0, 0, kTimeWidth, 0);
+    CRect widths(0, 0, kCableWidth, 0), progress(0, 0, kProgressWidth, 0),
+        time(0, 0, kTimeWidth, 0);
     MapDialogRect(&widths);
     MapDialogRect(&progress);
     MapDialogRect(&time);
@@ -284,9 +285,10 @@ void CFleetDlg::UpdateRows() {
             if (const std::size_t at = backup.empty() ? std::string::npos : text.find(backup);
                 at != std::string::npos)
                 text.replace(at, backup.size(), BaseName(backup));
-        }
-        else if (shown.stopping && station.IsRunning()) text = Text("IDS_FLEETDLG_STOPPING");
-        else text = FleetStateText(state);
+        } else if (shown.stopping && station.IsRunning())
+            text = Text("IDS_FLEETDLG_STOPPING");
+        else
+            text = FleetStateText(state);
         const int progress = state == FleetState::Done      ? 100
                              : state == FleetState::Waiting ? 0
                                                             : station.Progress();
@@ -335,8 +337,9 @@ void CFleetDlg::UpdateButtons() {
         startable = startable || (!station.IsRunning() && state != FleetState::Done);
     }
     const bool rows = m_fleet->Size() > 0;
-    const std::pair<UINT, bool> wanted[] = {
-        {IDC_FLEET_START, startable}, {IDC_FLEET_STOP, running}, {IDC_FLEET_NEXT, rows && !running}};
+    const std::pair<UINT, bool> wanted[] = {{IDC_FLEET_START, startable},
+                                            {IDC_FLEET_STOP, running},
+                                            {IDC_FLEET_NEXT, rows && !running}};
     // Buttons that become usable first, so that a button greyed out under the focus hands it
     // on to the one that stands for what can be done now (Stop during a round, Next after it)
     // instead of whichever control follows it.
@@ -361,9 +364,8 @@ void CFleetDlg::UpdateButtons() {
 
 void CFleetDlg::UpdateSafetyNote() {
     const std::string verify = Text(SettingOn("verify") ? "IDS_FLEETDLG_ON" : "IDS_FLEETDLG_OFF");
-    const std::string text = Text(SettingOn("backup") ? "IDS_FLEETDLG_SAFETY_ON"
-                                                      : "IDS_FLEETDLG_SAFETY_OFF",
-                                  {verify});
+    const std::string text =
+        Text(SettingOn("backup") ? "IDS_FLEETDLG_SAFETY_ON" : "IDS_FLEETDLG_SAFETY_OFF", {verify});
     if (text == m_safetyShown) return;
     m_safetyShown = text;
     SetDlgItemText(IDC_FLEET_SAFETY, text);
@@ -383,8 +385,7 @@ void CFleetDlg::ShowPlan() {
 bool CFleetDlg::MayClose() {
     if (!IsRunning()) return true;
     const int answer = platform::TheDesktop().MessageBox(
-        Text("IDS_FLEETDLG_ASK_CLOSE"), LangString("IDS_PROMPT"), MB_YESNO | MB_ICONQUESTION,
-        this);
+        Text("IDS_FLEETDLG_ASK_CLOSE"), LangString("IDS_PROMPT"), MB_YESNO | MB_ICONQUESTION, this);
     // The radios may have finished while the question was open; nothing is lost either way.
     if (answer != IDYES) return false;
     OnStop();
@@ -420,8 +421,8 @@ void CFleetDlg::OnDestroy() {
 }
 
 bool CFleetDlg::PreTranslateMessage(MSG* msg) {
-    const bool key = msg->message == WM_KEYDOWN || msg->message == WM_KEYUP ||
-                     msg->message == WM_CHAR;
+    const bool key =
+        msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR;
     if (key) {
         const bool enter = msg->message == WM_CHAR ? msg->wParam == '\r' || msg->wParam == '\n'
                                                    : msg->wParam == VK_RETURN;

@@ -50,8 +50,8 @@ int CListCtrl::InsertColumn(int col, const std::string& heading, int format, int
     header->setText(col, QString::fromStdString(heading));
     header->setTextAlignment(col, AlignmentOf(format));
     header->setData(col, Qt::UserRole, format);
-    v->header()->setSectionResizeMode(col, col == v->StretchColumn() ? QHeaderView::Stretch
-                                                                     : QHeaderView::Interactive);
+    v->header()->setSectionResizeMode(
+        col, col == v->StretchColumn() ? QHeaderView::Stretch : QHeaderView::Interactive);
     v->setColumnWidth(col, std::max(0, width));
     return col;
 }

@@ -17,8 +17,7 @@ public:
 
     // Adds a column before `col` (at the end when past the last); width in pixels. Returns the
     // new column's index, -1 on failure.
-    int InsertColumn(int col, const std::string& heading, int format = LVCFMT_LEFT,
-                     int width = 80);
+    int InsertColumn(int col, const std::string& heading, int format = LVCFMT_LEFT, int width = 80);
     int GetColumnCount() const;
     bool SetColumnWidth(int col, int width);
     int GetColumnWidth(int col) const;

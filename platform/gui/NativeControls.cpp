@@ -66,8 +66,8 @@ public:
         QStyleOptionProgressBar bar;
         bar.initFrom(view_);
         const int margin = 3;
-        const int height = std::min(option.rect.height() - 2 * margin,
-                                    option.fontMetrics.height() + 2);
+        const int height =
+            std::min(option.rect.height() - 2 * margin, option.fontMetrics.height() + 2);
         bar.rect = QRect(option.rect.left() + margin,
                          option.rect.top() + (option.rect.height() - height) / 2,
                          option.rect.width() - 2 * margin, height);
@@ -87,8 +87,8 @@ public:
         // The tree view asks without the column's width; the wrapping column's text is laid
         // out here as the style will paint it, so its row is as tall as its lines.
         if (index.column() == view_->StretchColumn()) {
-            const int margin = view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
-                                                           view_) + 1;
+            const int margin =
+                view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
             const int width = view_->columnWidth(index.column()) - 2 * margin;
             if (width > 0) height = std::max(height, WrappedHeight(option, index, width) + 8);
         }

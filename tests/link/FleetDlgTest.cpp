@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QTest>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -159,8 +158,8 @@ TEST_F(FleetDlgTest, RoundWithAFaultyRadioThenNextWithTheEditedPlan) {
             const std::string state = State(dlg, row);
             if (seen.states[row].empty() || seen.states[row].back() != state)
                 seen.states[row].push_back(state);
-            seen.maxBar[row] =
-                std::max(seen.maxBar[row], dlg->m_list.GetItemProgress(row, CFleetDlg::kColProgress));
+            seen.maxBar[row] = std::max(seen.maxBar[row],
+                                        dlg->m_list.GetItemProgress(row, CFleetDlg::kColProgress));
         }
         return !dlg->IsRunning() && !Enabled(dlg, IDC_FLEET_STOP);
     })) << "the round did not end";
@@ -281,8 +280,7 @@ TEST_F(FleetDlgTest, ClosingDuringARoundAsksAndStopsTheRadiosBetweenBlocks) {
     ASSERT_NE(dlg, nullptr);
     Click(*dlg, IDC_FLEET_START);
     // Into the write of the first radio.
-    ASSERT_TRUE(WaitUntil(
-        [&] { return State(dlg, 0) == FleetStateText(FleetState::Writing); }));
+    ASSERT_TRUE(WaitUntil([&] { return State(dlg, 0) == FleetStateText(FleetState::Writing); }));
 
     // No: the window stays and the round goes on.
     app_.desktop.answers.push_back(IDNO);

@@ -49,9 +49,7 @@ TEST_F(ListCtrlTest, RowsCellsAndBarsAnswerOnlyForCellsThatExist) {
 
     // Bars start empty and stay within 0..100.
     EXPECT_EQ(list_.GetItemProgress(0, 2), 0);
-    const struct {
-        int set, shown;
-    } bars[] = {{37, 37}, {100, 100}, {250, 100}, {-5, 0}};
+    const struct { int set, shown; } bars[] = {{37, 37}, {100, 100}, {250, 100}, {-5, 0}};
     for (const auto& bar : bars) {
         EXPECT_TRUE(list_.SetItemProgress(0, 2, bar.set));
         EXPECT_EQ(list_.GetItemProgress(0, 2), bar.shown) << bar.set;
@@ -86,16 +84,18 @@ TEST_F(ListCtrlTest, StretchingColumnTakesTheRestAndItsLongTextMakesItsRowTaller
 
     const int oneLine = view->visualItemRect(view->topLevelItem(0)).height();
     // A reason with a path in it: words and a long run without blanks both wrap.
-    list_.SetItemText(1, 1, "failed: written partly: restore from the backup "
-                            "/home/user/.local/share/radvex/backups/"
-                            "2026-12-13_14-05-09_usb-FTDI_FT232R_USB_UART_A10K7QZ3-if00-port0.qmd");
+    list_.SetItemText(1, 1,
+                      "failed: written partly: restore from the backup "
+                      "/home/user/.local/share/radvex/backups/"
+                      "2026-12-13_14-05-09_usb-FTDI_FT232R_USB_UART_A10K7QZ3-if00-port0.qmd");
     QApplication::processEvents();
     const int wrapped = view->visualItemRect(view->topLevelItem(1)).height();
     EXPECT_GE(wrapped, 2 * oneLine - 8) << "the long text did not wrap onto more lines";
     // However long the text, a row stays within three lines; the tooltip holds the rest.
     const std::string differences(60, 'x');
     std::string veryLong;
-    for (int i = 0; i < 20; ++i) veryLong += "Channel " + std::to_string(i) + ": " + differences + "; ";
+    for (int i = 0; i < 20; ++i)
+        veryLong += "Channel " + std::to_string(i) + ": " + differences + "; ";
     list_.SetItemText(1, 1, veryLong);
     QApplication::processEvents();
     const int line = oneLine - 8;  // a row is its text and a margin of 8 pixels
