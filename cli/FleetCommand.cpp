@@ -136,6 +136,12 @@ private:
         std::vector<std::size_t> started;
         for (std::size_t i = 0; i < fleet_.Size(); ++i) {
             if (LimitReached()) break;
+            // A cable found earlier and pulled out since is left out of the round; one the
+            // user named fails loudly instead.
+            struct stat st {};
+            if (options_.devices.empty() &&
+                ::stat(fleet_.Station(i).Cable().device.c_str(), &st) != 0)
+                continue;
             if (fleet_.Start(i)) {
                 ++tried_;
                 started.push_back(i);
