@@ -73,6 +73,13 @@ std::string BaseName(const std::string& path) {
 
 bool IsFinal(FleetState state) { return state == FleetState::Done || state == FleetState::Failed; }
 
+// Whether the cable's device is there now. A cable pulled out keeps its row (with what its
+// last radio got) but sits out the rounds until it is plugged in again.
+bool IsPluggedIn(const FleetCable& cable) {
+    struct stat st {};
+    return ::stat(cable.device.c_str(), &st) == 0;
+}
+
 }  // namespace
 
 CFleetDlg::CFleetDlg(CWnd* parent) : CDialog(IDD_FLEET, parent) {
@@ -217,6 +224,7 @@ bool CFleetDlg::StartRows(bool everyRow) {
         if (station.IsRunning()) continue;
         // Start finishes what is left of this set of radios: a radio that is done stays so.
         if (!everyRow && station.State() == FleetState::Done) continue;
+        if (!IsPluggedIn(station.Cable())) continue;
         if (m_fleet->Start(i)) {
             m_shown[i].stopping = false;
             started = true;
@@ -334,7 +342,8 @@ void CFleetDlg::UpdateButtons() {
         const CFleetStation& station = m_fleet->Station(i);
         const FleetState state = station.State();
         attempted = attempted || station.IsRunning() || state != FleetState::Waiting;
-        startable = startable || (!station.IsRunning() && state != FleetState::Done);
+        startable = startable || (!station.IsRunning() && state != FleetState::Done &&
+                                  IsPluggedIn(station.Cable()));
     }
     const bool rows = m_fleet->Size() > 0;
     const std::pair<UINT, bool> wanted[] = {{IDC_FLEET_START, startable},

@@ -242,6 +242,16 @@ TEST_F(FleetDlgTest, CablePluggedInJoinsAsARowAndStartsByItselfWhenAsked) {
     EXPECT_EQ(State(dlg, 1), FleetStateText(FleetState::Waiting));
     EXPECT_EQ(Written(2), plan_);
     EXPECT_EQ(Totals(dlg), "Done: 1     Failed: 0");
+
+    // A cable pulled out keeps its row but sits out the next round.
+    std::filesystem::remove(LinkFolder() + "/radio-1");
+    Click(*dlg, IDC_FLEET_NEXT);
+    EXPECT_TRUE(dlg->IsRunning());
+    EXPECT_FALSE(dlg->Fleet()->Station(0).IsRunning());
+    ASSERT_TRUE(WaitForRoundEnd(dlg));
+    EXPECT_EQ(dlg->m_list.GetItemCount(), 3);
+    EXPECT_EQ(State(dlg, 0), FleetStateText(FleetState::Waiting));
+    EXPECT_EQ(Totals(dlg), "Done: 3     Failed: 0");
 }
 
 TEST_F(FleetDlgTest, RadioOfAnotherBandIsWrittenOnlyWithTheAnyBandSwitch) {
