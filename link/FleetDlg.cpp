@@ -131,6 +131,7 @@ bool CFleetDlg::OnInitDialog() {
 }
 
 void CFleetDlg::SetTexts() {
+    m_language = GetLanguagePath();
     SetWindowText(Text("IDS_FLEETDLG_TITLE"));
     SetDlgItemText(IDC_FLEET_ANYBAND, Text("IDS_FLEETDLG_ANYBAND"));
     SetDlgItemText(IDC_FLEET_ONPLUG, Text("IDS_FLEETDLG_ONPLUG"));
@@ -271,7 +272,25 @@ void CFleetDlg::OnTimer(UINT_PTR) {
     UpdateRows();
     UpdateTotals();
     UpdateButtons();
-    if (++m_ticks % kTicksPerSafetyCheck == 0) UpdateSafetyNote();
+    if (++m_ticks % kTicksPerSafetyCheck == 0) {
+        if (GetLanguagePath() != m_language) Retranslate();
+        UpdateSafetyNote();
+    }
+}
+
+void CFleetDlg::Retranslate() {
+    // Setting > Language changed the language while the window is open: every text anew.
+    SetTexts();
+    const char* headings[] = {"IDS_FLEETDLG_COL_CABLE", "IDS_FLEETDLG_COL_STATE",
+                              "IDS_FLEETDLG_COL_PROGRESS", "IDS_FLEETDLG_COL_TIME"};
+    for (int col = 0; col < int(std::size(headings)); ++col)
+        m_list.SetColumnHeading(col, Text(headings[col]));
+    for (Shown& shown : m_shown) shown.state.clear(), shown.time.clear();
+    m_safetyShown.clear();
+    m_totalsShown.clear();
+    ShowPlan();
+    UpdateRows();
+    UpdateTotals();
 }
 
 void CFleetDlg::UpdateRows() {

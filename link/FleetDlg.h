@@ -62,6 +62,7 @@ private:
     };
 
     void SetTexts();
+    void Retranslate();
     void SetUpColumns();
     void AddRow(std::size_t index);
     void TakePluggedCables();
@@ -83,6 +84,7 @@ private:
     void StopAndWait();
 
     std::string m_linkFolder;
+    std::string m_language;  // the language file the texts were taken from
     // The record outlives the stations that append to it: declared before them.
     CFleetLog m_log;
     bool m_logAsked = false;  // the user chose to go on without a record

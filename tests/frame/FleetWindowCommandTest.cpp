@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
+#include <chrono>
 
+#include "app/AppPaths.h"
 #include "link/FleetDlg.h"
 #include "res/Resource.h"
 #include "support/AppRun.h"
@@ -55,6 +58,31 @@ TEST(FleetWindowCommand, FleetOptionOpensTheWindowAtStartOnTheGivenLinkFolder) {
         // The option is not taken for a file to open.
         EXPECT_EQ(run.frame()->GetActiveDocument()->GetPathName(), "");
     }
+}
+
+TEST(FleetWindowCommand, FollowsTheLanguageChosenWhileItIsOpen) {
+    const std::string english = apprun::kEnglish;
+    std::string chinese = apprun::kChinese;
+    std::string withTitle = english;
+    const std::string strings = "[String]\n";
+    withTitle.insert(withTitle.find(strings) + strings.size(),
+                     "IDS_FLEETDLG_TITLE=Several Radios\nIDS_FLEETDLG_NEXT=&Next set\n");
+    chinese.insert(chinese.find(strings) + strings.size(),
+                   "IDS_FLEETDLG_TITLE=多台对讲机\nIDS_FLEETDLG_NEXT=下一批(&N)\n");
+    AppRun run(apprun::kSettings, {{"english.lang", withTitle}, {"chinese.lang", chinese}});
+    ASSERT_TRUE(run.Start({"--fleet=/nonexistent-radvex-links"}));
+    CFleetDlg* dlg = run.frame()->FleetWindow();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->GetWindowText(), "Several Radios");
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_FLEET_NEXT), "&Next set");
+
+    SetLanguagePath(run.dir().File("chinese.lang"));
+    const auto start = std::chrono::steady_clock::now();
+    while (dlg->GetWindowText() != "多台对讲机" &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        QTest::qWait(20);
+    EXPECT_EQ(dlg->GetWindowText(), "多台对讲机");
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_FLEET_NEXT), "下一批(&N)");
 }
 
 }  // namespace
