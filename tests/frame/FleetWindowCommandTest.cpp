@@ -54,7 +54,9 @@ TEST(FleetWindowCommand, FleetOptionOpensTheWindowAtStartOnTheGivenLinkFolder) {
         ASSERT_TRUE(run.Start(c.args));
         CFleetDlg* dlg = run.frame()->FleetWindow();
         EXPECT_EQ(dlg != nullptr, c.opens) << (c.args.empty() ? "" : c.args[0]);
-        if (dlg) EXPECT_EQ(dlg->LinkFolder(), c.folder);
+        if (dlg) {
+            EXPECT_EQ(dlg->LinkFolder(), c.folder);
+        }
         // The option is not taken for a file to open.
         EXPECT_EQ(run.frame()->GetActiveDocument()->GetPathName(), "");
     }
