@@ -169,7 +169,9 @@ void CFleetDlg::AddRow(std::size_t index) {
 }
 
 void CFleetDlg::TakePluggedCables() {
-    if (!m_plug || !m_fleet) return;
+    // The timer goes on while a question of this window is open; a cable that settles then
+    // waits for the next tick after the answer instead of asking a second question.
+    if (!m_plug || !m_fleet || m_asking) return;
     const bool startOnPlug = IsDlgButtonChecked(IDC_FLEET_ONPLUG) != 0;
     for (const FleetCable& cable : m_plug->TakeSettled()) {
         const std::size_t index = m_fleet->AddCable(cable);
@@ -186,8 +188,10 @@ bool CFleetDlg::PrepareRun(bool newPlan) {
     if (newPlan || !m_planTaken) {
         CRadvexDoc* doc = ActiveDocument();
         if (!doc) {
+            m_asking = true;
             platform::TheDesktop().MessageBox(Text("IDS_FLEETDLG_NO_DOCUMENT"),
                                               LangString("IDS_ERROR"), MB_OK | MB_ICONERROR, this);
+            m_asking = false;
             return false;
         }
         m_fleet->SetPlan(CFleetPlan(doc->GetImage(), doc->GetPathName()));
@@ -205,9 +209,11 @@ bool CFleetDlg::PrepareRun(bool newPlan) {
     if (!m_log.IsOpen() && !m_logAsked) {
         const std::string path = CFleetLog::DefaultPath();
         if (const int error = m_log.Open(path)) {
+            m_asking = true;
             const int answer = platform::TheDesktop().MessageBox(
                 Text("IDS_FLEETDLG_LOG_CANNOT_WRITE", {path, platform::ErrorText(error)}),
                 LangString("IDS_ERROR"), MB_YESNO | MB_ICONEXCLAMATION, this);
+            m_asking = false;
             if (answer != IDYES) return false;
             m_logAsked = true;
         }

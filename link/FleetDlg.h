@@ -94,6 +94,7 @@ private:
     std::string m_safetyShown;
     std::string m_totalsShown;
     bool m_planTaken = false;
+    bool m_asking = false;  // a question of PrepareRun is open
     UINT_PTR m_nTimer = 0;
     int m_ticks = 0;
 };
