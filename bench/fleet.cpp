@@ -12,6 +12,8 @@
 //    from round 2 to the last, and no file descriptor may stay open.
 // 3. Hot-plug: from a cable's link appearing in the watched folder to the radio receiving the
 //    whole connect request (the first byte goes out 112 ms before that).
+#include "link/Fleet.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -32,7 +34,6 @@
 #include <vector>
 
 #include "bench/ChildProcess.h"
-#include "link/Fleet.h"
 #include "link/FleetPlug.h"
 #include "sim/RadioSim.h"
 
@@ -58,7 +59,7 @@ constexpr int kFaultsEvery = 3;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 double CpuMs() {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return bench::CpuMillis(usage);
 }
@@ -120,7 +121,7 @@ public:
         if (pid_ <= 0) return 0;
         ::kill(pid_, SIGINT);
         int status = 0;
-        rusage usage {};
+        rusage usage{};
         ::wait4(pid_, &status, 0, &usage);
         pid_ = -1;
         return bench::CpuMillis(usage);
@@ -189,19 +190,19 @@ int ParallelAgainstAlone(const std::string& program, const std::string& scratch)
         worst = std::max(worst, r.seconds / lone.Result().seconds);
     }
     const double ratio = wall / alone;
-    std::printf("8 radios with backup and check: wall %.2f s | one alone %.2f s, ratio %.3f "
-                "(target %.2f) %s\n",
-                wall, alone, ratio, kWallRatioTarget, ratio <= kWallRatioTarget ? "ok" : "MISSED");
-    std::printf("      CPU of this process %.2f%% of one core (target under %.0f%%) %s; the 9 "
-                "simulated radios %.2f%% over the whole part\n",
-                cpu, kCpuTarget, cpu < kCpuTarget ? "ok" : "MISSED",
-                100.0 * simCpu / ((alone + wall) * 1000.0));
+    std::printf(
+        "8 radios with backup and check: wall %.2f s | one alone %.2f s, ratio %.3f "
+        "(target %.2f) %s\n",
+        wall, alone, ratio, kWallRatioTarget, ratio <= kWallRatioTarget ? "ok" : "MISSED");
+    std::printf(
+        "      CPU of this process %.2f%% of one core (target under %.0f%%) %s; the 9 "
+        "simulated radios %.2f%% over the whole part\n",
+        cpu, kCpuTarget, cpu < kCpuTarget ? "ok" : "MISSED",
+        100.0 * simCpu / ((alone + wall) * 1000.0));
     std::printf("      slowest radio %.3f of the lone radio's time (target %.2f) %s\n", worst,
                 kEachRatioTarget, worst <= kEachRatioTarget ? "ok" : "MISSED");
-    return failures + (ratio <= kWallRatioTarget && cpu < kCpuTarget &&
-                               worst <= kEachRatioTarget
-                           ? 0
-                           : 1);
+    return failures +
+           (ratio <= kWallRatioTarget && cpu < kCpuTarget && worst <= kEachRatioTarget ? 0 : 1);
 }
 
 // Whether the simulator's faults act in a session (as --faults-from and --faults-every say).
@@ -218,11 +219,11 @@ int Soak(const std::string& program, const std::string& scratch) {
     {
         SimRadios sim;
         const std::string faulty = std::to_string(kFaultyRadio);
-        if (!sim.Start(program,
-                       {"--fast", "--radio", faulty, "--refuse-write", "40", "--faults-from",
-                        std::to_string(kFaultsFrom), "--faults-every",
-                        std::to_string(kFaultsEvery)},
-                       kRadios, links)) {
+        if (!sim.Start(
+                program,
+                {"--fast", "--radio", faulty, "--refuse-write", "40", "--faults-from",
+                 std::to_string(kFaultsFrom), "--faults-every", std::to_string(kFaultsEvery)},
+                kRadios, links)) {
             std::fprintf(stderr, "bench_fleet: cannot start %s\n", program.c_str());
             return 1;
         }
@@ -266,18 +267,19 @@ int Soak(const std::string& program, const std::string& scratch) {
     }
     const int fdsAfter = OpenFds();
     const double growth = static_cast<double>(rssLast - rssRound2);
-    std::printf("soak: %d radio writes in %d rounds over %d radios, check on: %d of %d faults "
-                "reported, %d other results wrong %s\n",
-                rounds * kRadios, rounds, kRadios, faultsSeen, faultsExpected, failures,
-                failures == 0 && faultsSeen == faultsExpected ? "ok" : "MISSED");
-    std::printf("      resident memory %+.0f KiB from round 2 to the last (target under %.0f) "
-                "%s; descriptors open %d before, %d after %s\n",
-                growth, kRssGrowthTarget, growth < kRssGrowthTarget ? "ok" : "MISSED", fdsBefore,
-                fdsAfter, fdsAfter == fdsBefore ? "ok" : "MISSED");
-    return failures + (faultsSeen == faultsExpected && growth < kRssGrowthTarget &&
-                               fdsAfter == fdsBefore
-                           ? 0
-                           : 1);
+    std::printf(
+        "soak: %d radio writes in %d rounds over %d radios, check on: %d of %d faults "
+        "reported, %d other results wrong %s\n",
+        rounds * kRadios, rounds, kRadios, faultsSeen, faultsExpected, failures,
+        failures == 0 && faultsSeen == faultsExpected ? "ok" : "MISSED");
+    std::printf(
+        "      resident memory %+.0f KiB from round 2 to the last (target under %.0f) "
+        "%s; descriptors open %d before, %d after %s\n",
+        growth, kRssGrowthTarget, growth < kRssGrowthTarget ? "ok" : "MISSED", fdsBefore, fdsAfter,
+        fdsAfter == fdsBefore ? "ok" : "MISSED");
+    return failures +
+           (faultsSeen == faultsExpected && growth < kRssGrowthTarget && fdsAfter == fdsBefore ? 0
+                                                                                               : 1);
 }
 
 int HotPlug(const std::string& scratch) {
@@ -320,10 +322,12 @@ int HotPlug(const std::string& scratch) {
         std::printf("hot-plug: the radio heard nothing\n");
         return 1;
     }
-    const double ms = std::chrono::duration<double, std::milli>(events.front().when - linked).count();
-    std::printf("hot-plug: link to the whole connect request %.0f ms (settling %d ms; target "
-                "%.0f) %s\n",
-                ms, CFleetPlug::kSettleMs, kPlugTargetMs, ms <= kPlugTargetMs ? "ok" : "MISSED");
+    const double ms =
+        std::chrono::duration<double, std::milli>(events.front().when - linked).count();
+    std::printf(
+        "hot-plug: link to the whole connect request %.0f ms (settling %d ms; target "
+        "%.0f) %s\n",
+        ms, CFleetPlug::kSettleMs, kPlugTargetMs, ms <= kPlugTargetMs ? "ok" : "MISSED");
     return ms <= kPlugTargetMs ? 0 : 1;
 }
 

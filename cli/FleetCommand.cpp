@@ -257,9 +257,8 @@ private:
     int Summary(int round, const std::vector<std::size_t>& rows) {
         int done = 0;
         for (const std::size_t i : rows) done += fleet_.Station(i).Result().Done() ? 1 : 0;
-        Say(FleetText("IDS_FLEET_SUMMARY",
-                      {std::to_string(round), std::to_string(done),
-                       std::to_string(static_cast<int>(rows.size()) - done)}));
+        Say(FleetText("IDS_FLEET_SUMMARY", {std::to_string(round), std::to_string(done),
+                                            std::to_string(static_cast<int>(rows.size()) - done)}));
         return ExitOf(rows);
     }
 
@@ -346,10 +345,10 @@ int RunFleet(const std::vector<std::string>& args) {
     CFleetLog log;
     const std::string logPath = options.log.empty() ? CFleetLog::DefaultPath() : options.log;
     if (const int error = log.Open(logPath)) {
-        std::fprintf(stderr, "radvex-cli: %s\n",
-                     FleetText("IDS_FLEET_LOG_ERROR",
-                               {logPath + " (" + platform::ErrorText(error) + ")"})
-                         .c_str());
+        std::fprintf(
+            stderr, "radvex-cli: %s\n",
+            FleetText("IDS_FLEET_LOG_ERROR", {logPath + " (" + platform::ErrorText(error) + ")"})
+                .c_str());
         return kExitCantCreate;
     }
 
@@ -381,8 +380,8 @@ int RunFleet(const std::vector<std::string>& args) {
         }
     }
 
-    Say(FleetText("IDS_FLEET_PLAN", {plan.FileName(), plan.ShortFingerprint(),
-                                     FleetBandText(plan.Band())}));
+    Say(FleetText("IDS_FLEET_PLAN",
+                  {plan.FileName(), plan.ShortFingerprint(), FleetBandText(plan.Band())}));
     if (!stationOptions.backup && !options.anyBand) Say(FleetText("IDS_FLEET_NO_GUARD"));
     if (fleet.Size() == 0 && !options.onPlug) {
         std::fprintf(stderr, "%s\n", FleetText("IDS_FLEET_NO_CABLES").c_str());
@@ -394,7 +393,8 @@ int RunFleet(const std::vector<std::string>& args) {
         std::fprintf(stderr, "radvex-cli: %s\n", std::strerror(errno));
         return kExitCantCreate;
     }
-    struct sigaction action {}, oldInt {}, oldTerm {};
+    struct sigaction action {
+    }, oldInt{}, oldTerm{};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &oldInt);

@@ -25,7 +25,7 @@ std::string Quoted(const std::string& field) {
 }
 
 std::string IsoTime(std::time_t when) {
-    std::tm local {};
+    std::tm local{};
     localtime_r(&when, &local);
     char text[40];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
@@ -37,10 +37,13 @@ std::string IsoTime(std::time_t when) {
 
 std::string Differences(const FleetResult& r) {
     switch (r.reason) {
-    case FleetReason::BandDiffers: return "radio " + r.radioBand + ", plan " + r.planBand;
-    case FleetReason::CannotOpen:
-    case FleetReason::BackupNotSaved: return r.detail;
-    default: break;
+        case FleetReason::BandDiffers:
+            return "radio " + r.radioBand + ", plan " + r.planBand;
+        case FleetReason::CannotOpen:
+        case FleetReason::BackupNotSaved:
+            return r.detail;
+        default:
+            break;
     }
     std::string text;
     for (const auto& item : r.differences) text += (text.empty() ? "" : "; ") + item;

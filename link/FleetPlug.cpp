@@ -45,6 +45,5 @@ int CFleetPlug::MsUntilSettled(Clock::time_point now) const {
     Clock::time_point first = pending_.begin()->second;
     for (const auto& [path, when] : pending_) first = std::min(first, when);
     if (first <= now) return 0;
-    return static_cast<int>(
-        std::chrono::ceil<std::chrono::milliseconds>(first - now).count());
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(first - now).count());
 }

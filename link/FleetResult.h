@@ -22,26 +22,26 @@ enum class FleetState : int {
 // reached the radio.
 enum class FleetReason : int {
     None = 0,
-    CannotOpen,       // the cable's device did not open (detail: why); unchanged
-    NoRadio,          // no radio answered; unchanged
-    WrongType,        // the identification was incomplete; unchanged
-    BandDiffers,      // the backup read shows another band (radioBand, planBand); unchanged
-    BackupFailed,     // the backup read broke off; unchanged
-    BackupNotSaved,   // the backup file could not be written (detail: why); unchanged
-    WrittenPartly,    // some blocks were written, not all: restore from `backup` (may be empty)
-    CheckFailed,      // written completely, but the read-back broke off: state unknown
-    CheckDiffers,     // written, and the read-back differs (differences: the items)
-    Stopped,          // stopped by the user before the first block; unchanged
-    StoppedUnchecked, // stopped by the user after a complete write, before its check
+    CannotOpen,        // the cable's device did not open (detail: why); unchanged
+    NoRadio,           // no radio answered; unchanged
+    WrongType,         // the identification was incomplete; unchanged
+    BandDiffers,       // the backup read shows another band (radioBand, planBand); unchanged
+    BackupFailed,      // the backup read broke off; unchanged
+    BackupNotSaved,    // the backup file could not be written (detail: why); unchanged
+    WrittenPartly,     // some blocks were written, not all: restore from `backup` (may be empty)
+    CheckFailed,       // written completely, but the read-back broke off: state unknown
+    CheckDiffers,      // written, and the read-back differs (differences: the items)
+    Stopped,           // stopped by the user before the first block; unchanged
+    StoppedUnchecked,  // stopped by the user after a complete write, before its check
 };
 
 struct FleetResult {
     FleetReason reason = FleetReason::None;
-    double seconds = 0;       // from the start of the attempt to its end
-    std::string backup;       // the backup file of this attempt, or empty
-    std::string radioBand;    // BandDiffers: the radio's band code (8 hex digits)
-    std::string planBand;     // BandDiffers: the plan's
-    std::string detail;       // CannotOpen, BackupNotSaved: the reason in one line
+    double seconds = 0;     // from the start of the attempt to its end
+    std::string backup;     // the backup file of this attempt, or empty
+    std::string radioBand;  // BandDiffers: the radio's band code (8 hex digits)
+    std::string planBand;   // BandDiffers: the plan's
+    std::string detail;     // CannotOpen, BackupNotSaved: the reason in one line
     // CheckDiffers: the items that differ, in the user's words ("Channel 5: TX Freq").
     std::vector<std::string> differences;
 

@@ -78,9 +78,12 @@ void CFleetStation::Wait() {
 FleetState CFleetStation::State() const {
     if (running_.load(std::memory_order_acquire)) {
         switch (write_.Stage()) {
-        case SW_BACKUP: return FleetState::BackingUp;
-        case SW_CHECK: return FleetState::Checking;
-        default: return FleetState::Writing;
+            case SW_BACKUP:
+                return FleetState::BackingUp;
+            case SW_CHECK:
+                return FleetState::Checking;
+            default:
+                return FleetState::Writing;
         }
     }
     return static_cast<FleetState>(state_.load(std::memory_order_acquire));
@@ -106,51 +109,50 @@ void CFleetStation::Work(CFleetLog* log) {
     result.backup = write_.BackupPath();
     const int stage = write_.Stage();
     switch (write_.Outcome()) {
-    case SWO_DONE:
-        break;
-    case SWO_REFUSED:
-        result.reason = FleetReason::BandDiffers;
-        result.radioBand = radioBand_;
-        result.planBand = plan_->Band();
-        break;
-    case SWO_BACKUP_NOT_SAVED:
-        result.reason = FleetReason::BackupNotSaved;
-        result.detail = (options_.backupFolder.empty() ? DefaultBackupFolder()
-                                                       : options_.backupFolder) +
-                        ": " + platform::ErrorText(write_.BackupError());
-        break;
-    case SWO_DIFFERS:
-        result.reason = FleetReason::CheckDiffers;
-        result.differences =
-            DescribeImageDifferences(write_.Written(), write_.Checked(), kRadioAreaSize);
-        break;
-    case SWO_CANCELLED:
-        result.reason = stage == SW_CHECK        ? FleetReason::StoppedUnchecked
-                        : write_.RadioChanged() ? FleetReason::WrittenPartly
-                                                : FleetReason::Stopped;
-        break;
-    default: {  // SWO_FAILED
-        const int status = write_.SessionStatus();
-        if (stage == SW_CHECK)
-            result.reason = FleetReason::CheckFailed;
-        else if (write_.RadioChanged())
-            result.reason = FleetReason::WrittenPartly;
-        else if (status == XS_PORT_ERROR)
-            result.reason = FleetReason::NoRadio;
-        else if (status == XS_TYPE_ERROR)
-            result.reason = FleetReason::WrongType;
-        else
-            result.reason = FleetReason::BackupFailed;
-        break;
-    }
+        case SWO_DONE:
+            break;
+        case SWO_REFUSED:
+            result.reason = FleetReason::BandDiffers;
+            result.radioBand = radioBand_;
+            result.planBand = plan_->Band();
+            break;
+        case SWO_BACKUP_NOT_SAVED:
+            result.reason = FleetReason::BackupNotSaved;
+            result.detail =
+                (options_.backupFolder.empty() ? DefaultBackupFolder() : options_.backupFolder) +
+                ": " + platform::ErrorText(write_.BackupError());
+            break;
+        case SWO_DIFFERS:
+            result.reason = FleetReason::CheckDiffers;
+            result.differences =
+                DescribeImageDifferences(write_.Written(), write_.Checked(), kRadioAreaSize);
+            break;
+        case SWO_CANCELLED:
+            result.reason = stage == SW_CHECK       ? FleetReason::StoppedUnchecked
+                            : write_.RadioChanged() ? FleetReason::WrittenPartly
+                                                    : FleetReason::Stopped;
+            break;
+        default: {  // SWO_FAILED
+            const int status = write_.SessionStatus();
+            if (stage == SW_CHECK)
+                result.reason = FleetReason::CheckFailed;
+            else if (write_.RadioChanged())
+                result.reason = FleetReason::WrittenPartly;
+            else if (status == XS_PORT_ERROR)
+                result.reason = FleetReason::NoRadio;
+            else if (status == XS_TYPE_ERROR)
+                result.reason = FleetReason::WrongType;
+            else
+                result.reason = FleetReason::BackupFailed;
+            break;
+        }
     }
     Finish(std::move(result), log);
 }
 
 void CFleetStation::Finish(FleetResult result, CFleetLog* log) {
     const long long ended = NowUs();
-    result.seconds =
-        static_cast<double>(ended - startedUs_.load(std::memory_order_relaxed)) / 1e6;
+    result.seconds = static_cast<double>(ended - startedUs_.load(std::memory_order_relaxed)) / 1e6;
     result_ = std::move(result);
     if (log != nullptr) {
         CFleetLog::Line line;

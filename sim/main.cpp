@@ -115,6 +115,7 @@ struct Config {
     std::string link, image, save, linkDir;
     bool fast = false;
     int radios = 0;  // 0: the single radio of old, on the main thread
+    int highestRadio = 0;  // the highest K of the --radio switches
     double plugAfter = 0;
     double pullAfter = -1;
 };
@@ -171,7 +172,10 @@ int Parse(int argc, char** argv, int radio, Config& config) {
         else if (arg == "--fast") config.fast = true;
         else if (arg == "--radios") number(1, 64, config.radios);
         else if (arg == "--link-dir") path(config.linkDir);
-        else if (arg == "--radio") number(1, 64, current);
+        else if (arg == "--radio") {
+            number(1, 64, current);
+            config.highestRadio = std::max(config.highestRadio, current);
+        }
         else if (arg == "--plug-after") seconds(config.plugAfter);
         else if (arg == "--pull-after") seconds(config.pullAfter);
         else if (arg == "--faults-every") number(1, 1000000, f.faultsEverySession);
@@ -380,6 +384,11 @@ int RunRadios(int argc, char** argv, const Config& first) {
 int main(int argc, char** argv) {
     Config config;
     if (const int exit = Parse(argc, argv, 1, config); exit >= 0) return exit;
+    if (config.highestRadio > std::max(1, config.radios)) {
+        std::fprintf(stderr, "radvex-sim: --radio %d names no radio; give --radios\n",
+                     config.highestRadio);
+        return 64;
+    }
     SimFaults& faults = config.faults;
     const std::string& link = config.link;
     const std::string& image = config.image;

@@ -44,7 +44,7 @@ public:
 
 private:
     struct Watched {
-        std::string folder;    // what the caller asked for
+        std::string folder;  // what the caller asked for
         Filter filter;
         std::string watching;  // the folder watched now: `folder` or an existing parent
         int wd = -1;

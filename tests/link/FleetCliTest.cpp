@@ -2,6 +2,7 @@
 // exit codes of a round (0, 3, 4), Ctrl+C during the write, and a cable that is programmed as
 // soon as its link appears in the watched folder.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,8 +14,6 @@
 #include <memory>
 #include <random>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "sim/RadioSim.h"
 #include "support/ScratchDir.h"
@@ -236,9 +235,9 @@ TEST_F(FleetCliTest, ExitCodeOfTheLastRound) {
         StartRadio();
         StartRadio(c.faults);
         // End of input right away: --rounds needs none.
-        runs.push_back(std::make_unique<CliProcess>(
-            Args({"--no-backup", "--rounds", "1"}, radios_.size() - 2),
-            scratch_.File(std::to_string(runs.size()))));
+        runs.push_back(
+            std::make_unique<CliProcess>(Args({"--no-backup", "--rounds", "1"}, radios_.size() - 2),
+                                         scratch_.File(std::to_string(runs.size()))));
         runs.back()->CloseInput();
     }
     for (std::size_t i = 0; i < std::size(cases); ++i) {

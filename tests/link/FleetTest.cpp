@@ -3,6 +3,7 @@
 // stop that lets the block in flight finish, cables and hot-plug, and the CSV record shared by
 // two processes.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +18,6 @@
 #include <regex>
 #include <sstream>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "link/Fleet.h"
 #include "link/FleetPlug.h"
@@ -52,8 +51,8 @@ class FleetTest : public ::testing::Test {
 protected:
     FleetTest() {
         // The texts of the results come from the language file.
-        settings_.Dir().Write("english.lang",
-                              ScratchDir::Read(std::string(RADVEX_SOURCE_DIR) + "/data/english.lang"));
+        settings_.Dir().Write("english.lang", ScratchDir::Read(std::string(RADVEX_SOURCE_DIR) +
+                                                               "/data/english.lang"));
         SetupPaths();
         image_ = RandomBytes(4, kTransferImageSize);
         image_[kBandOffset] = 0x00;
@@ -63,8 +62,7 @@ protected:
     }
 
     // A radio that answers at once, holding old contents of the plan's band unless told.
-    RadioSim& StartRadio(const SimFaults& faults = {}, unsigned seed = 7,
-                         bool sameBand = true) {
+    RadioSim& StartRadio(const SimFaults& faults = {}, unsigned seed = 7, bool sameBand = true) {
         auto area = RandomBytes(seed, kRadioAreaSize);
         if (sameBand)
             std::copy(image_.begin() + kBandOffset, image_.begin() + kBandOffset + 4,
@@ -187,9 +185,9 @@ TEST_F(FleetTest, OneFaultyRadioLeavesTheOthersAlone) {
     ASSERT_EQ(file.size(), 48u + kTransferImageSize);
     const std::vector<std::uint8_t> bytes(file.begin(), file.end());
     EXPECT_TRUE(std::equal(olds_[2].begin(), olds_[2].end(), bytes.begin() + 48));
-    EXPECT_NE(FleetResultText(faulty.Result()).find("written partly: restore from the backup " +
-                                                    backup),
-              std::string::npos)
+    EXPECT_NE(
+        FleetResultText(faulty.Result()).find("written partly: restore from the backup " + backup),
+        std::string::npos)
         << FleetResultText(faulty.Result());
     // Blocks 1 to 29 are new, the rest old.
     const auto held = radios_[2]->Memory();
@@ -213,6 +211,37 @@ TEST_F(FleetTest, OneFaultyRadioLeavesTheOthersAlone) {
     }
     EXPECT_EQ(done, 3);
     EXPECT_EQ(partly, 1);
+}
+
+TEST_F(FleetTest, EightRadiosWithTheirOwnRecoverableFaultsAllEndDone) {
+    // Each radio misbehaves in a way a single write recovers from; side by side, each must
+    // still recover: the workers' timings do not disturb one another.
+    std::vector<SimFaults> faults(8);
+    faults[0].noByteAfterAck = true;
+    faults[1].lateAckByteBlock = 5;
+    faults[1].lateAckByteMs = 30;
+    faults[2].blockLatencyAtBlock = 62;
+    faults[2].blockLatencyMs = 400;
+    faults[2].blockLatencyCount = 1;
+    faults[3].extraLatencyMs = 20;
+    faults[4].ackConnectFrom = 3;
+    faults[5].shortReadAtBlock = 10;
+    faults[5].shortReadCount = 1;
+    faults[6].refuseWriteAtBlock = 20;
+    faults[6].refuseWriteCount = 1;
+    for (std::size_t i = 0; i < faults.size(); ++i)
+        StartRadio(faults[i], 70 + static_cast<unsigned>(i));
+    CFleet fleet;
+    fleet.SetPlan(Plan());
+    fleet.SetOptions(Options());
+    for (auto& radio : radios_) fleet.AddCable(CableForPath(radio->DevicePath()));
+    EXPECT_EQ(fleet.StartAll(), 8);
+    WaitIdle(fleet);
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        EXPECT_EQ(fleet.Station(i).Result().reason, FleetReason::None)
+            << "radio " << i << ": " << FleetResultText(fleet.Station(i).Result());
+        EXPECT_EQ(radios_[i]->Memory(), PlanArea()) << "radio " << i;
+    }
 }
 
 TEST_F(FleetTest, BandGuardNeedsTheBackupAndCanBeOverridden) {
@@ -243,8 +272,8 @@ TEST_F(FleetTest, BandGuardNeedsTheBackupAndCanBeOverridden) {
         [] {});
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const FleetResult& result = stations[i]->Result();
-        EXPECT_EQ(result.reason, cases[i].reason) << cases[i].name << ": "
-                                                   << FleetResultText(result);
+        EXPECT_EQ(result.reason, cases[i].reason)
+            << cases[i].name << ": " << FleetResultText(result);
         if (cases[i].reason == FleetReason::BandDiffers) {
             const std::string radioBand = CFleetPlan::BandOf(olds_[i].data());
             EXPECT_EQ(result.radioBand, radioBand);
@@ -305,7 +334,8 @@ TEST_F(FleetTest, StopEndsEachStageAtItsSafePoint) {
         FleetReason reason;
     } cases[] = {
         {"backup", true, true, FleetState::BackingUp, 10, FleetReason::Stopped},
-        {"write", false, false, FleetState::Writing, TransferProgress(19), FleetReason::WrittenPartly},
+        {"write", false, false, FleetState::Writing, TransferProgress(19),
+         FleetReason::WrittenPartly},
         {"check", false, true, FleetState::Checking, 10, FleetReason::StoppedUnchecked},
     };
     std::vector<std::unique_ptr<CFleetStation>> stations;
@@ -438,8 +468,7 @@ TEST(FleetLogTest, FieldsAreQuotedWhereCsvNeedsIt) {
     const std::string text = CFleetLog::Format(line);
     std::smatch m;
     ASSERT_TRUE(std::regex_match(
-        text, m,
-        std::regex(R"((\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d),(.*)\n)")))
+        text, m, std::regex(R"((\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d),(.*)\n)")))
         << text;
     EXPECT_EQ(m[2].str(),
               "\"usb-A,B\",\"say \"\"hi\"\".qmd\",0123456789ab,differs,21.0,\" lead\","

@@ -2,6 +2,7 @@
 // and radvex-sim --radios with a link per radio, fault switches for one radio alone, the links
 // going with the radios, and each radio saved to a file of its own.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,8 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "sim/RadioProtocol.h"
 #include "support/ScratchDir.h"
@@ -65,7 +64,7 @@ TEST(SimRadiosTest, FaultsEveryNthSessionFromTheFirstNamed) {
 bool Acknowledges(const std::string& device) {
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
-    termios tio {};
+    termios tio{};
     ::tcgetattr(fd, &tio);
     ::cfmakeraw(&tio);
     ::tcsetattr(fd, TCSANOW, &tio);
@@ -84,8 +83,8 @@ TEST(SimRadiosTest, SeveralRadiosWithLinksAndFaultsOfTheirOwn) {
     const std::string links = dir.File("links");
     const std::string save = dir.File("held.qmd");
     const std::string program = std::string(RADVEX_BIN_DIR) + "/radvex-sim";
-    std::vector<std::string> args = {program, "--radios", "3", "--fast", "--link-dir", links,
-                                     "--save", save, "--radio", "2", "--silent"};
+    std::vector<std::string> args = {program,  "--radios", "3",       "--fast", "--link-dir", links,
+                                     "--save", save,       "--radio", "2",      "--silent"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -130,7 +129,7 @@ TEST(SimRadiosTest, SeveralRadiosWithLinksAndFaultsOfTheirOwn) {
 
 TEST(SimRadiosTest, RadioNumberOutsideTheRangeIsABadArgument) {
     const std::string program = std::string(RADVEX_BIN_DIR) + "/radvex-sim";
-    for (const char* bad : {"0", "65", "x"}) {
+    for (const char* bad : {"0", "3", "65", "x"}) {
         std::vector<std::string> args = {program, "--radios", "2", "--radio", bad, "--silent"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
