@@ -34,7 +34,8 @@ public:
     // Whether any radio is being written (or backed up or checked) now.
     bool IsRunning() const { return m_fleet && m_fleet->AnyRunning(); }
     // Asked before the window or the program closes: true when nothing runs, or when the user
-    // agrees to stop the radios (they are then stopped between blocks and waited for).
+    // agrees to stop the radios; they are then asked to stop after the block in flight, and
+    // closing the window (or destroying it with the program) waits for them.
     bool MayClose();
 
     // Test access: the run behind the rows, and the record's path.
