@@ -10,7 +10,7 @@ TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 SANITIZED_TEST_JOBS ?= $(JOBS)
 
 .PHONY: deps configure programs build run test test-plain test-asan test-tsan fuzz-smoke \
-	test-package deb bench demo clean fuzz
+	test-package deb bench demo demo-fleet clean fuzz
 
 deps:
 	@sh scripts/install-deps
@@ -88,6 +88,9 @@ bench: build
 
 demo: programs
 	@sh scripts/demo $(BUILD)
+
+demo-fleet: programs
+	@sh scripts/demo-fleet $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(BUILD)-fuzz $(BUILD)-deb

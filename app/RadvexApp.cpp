@@ -1,5 +1,7 @@
 #include "app/RadvexApp.h"
 
+#include <string_view>
+
 #include "app/AppPaths.h"
 #include "app/AppState.h"
 #include "app/HelpTopic.h"
@@ -63,7 +65,22 @@ bool CRadvexApp::InitInstance() {
     m_pMainWnd->UpdateWindow();
     if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd)) frame->DragAcceptFiles();
     m_pMainWnd->SetWindowText(LangString("IDS_WINDOWNAME"));
+    OpenFleetWindowIfAsked();
     return true;
+}
+
+void CRadvexApp::OpenFleetWindowIfAsked() {
+    // --fleet opens Program > Program Several Radios at start; --fleet=DIR also makes it look
+    // for the cables' device links in DIR instead of /dev/serial/by-id (udev rules of one's
+    // own, a simulator's links).
+    static constexpr std::string_view kOption = "--fleet";
+    for (const std::string& arg : GetCommandLineArgs()) {
+        if (arg != kOption && arg.rfind(std::string(kOption) + "=", 0) != 0) continue;
+        if (CMainFrame* frame = GetMainFrame())
+            frame->OpenFleetWindow(arg.size() > kOption.size() ? arg.substr(kOption.size() + 1)
+                                                               : std::string());
+        return;
+    }
 }
 
 CDocument* CRadvexApp::OpenDocumentFile(const std::string& path) {

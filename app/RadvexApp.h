@@ -21,6 +21,7 @@ public:
     CComPort& GetComPort() { return m_ComPort; }
 
 private:
+    void OpenFleetWindowIfAsked();
     void OnAppAbout();
     void OnSettingPort();
     void OnSettingLanguage();

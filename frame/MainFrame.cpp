@@ -10,6 +10,7 @@
 #include "editor/RadvexView.h"
 #include "lang/LangString.h"
 #include "link/BackupStore.h"
+#include "link/FleetDlg.h"
 #include "link/TransferDlg.h"
 #include "platform/core/Desktop.h"
 #include "platform/core/Profile.h"
@@ -56,6 +57,34 @@ CMainFrame::CMainFrame() {
     m_commands.OnCommand(ID_FILE_OPEN_BACKUP, [this] { OnOpenBackup(); });
     m_commands.OnCommand(ID_SETTING_BACKUP, [this] { ToggleSetting("backup"); });
     m_commands.OnCommand(ID_SETTING_VERIFY, [this] { ToggleSetting("verify"); });
+    m_commands.OnCommand(ID_PROGRAM_FLEET, [this] { OpenFleetWindow(); });
+}
+
+CMainFrame::~CMainFrame() = default;
+
+CFleetDlg* CMainFrame::FleetWindow() const {
+    return m_fleetDlg && m_fleetDlg->IsWindow() && m_fleetDlg->IsWindowVisible() ? m_fleetDlg.get()
+                                                                                 : nullptr;
+}
+
+CFleetDlg* CMainFrame::OpenFleetWindow(const std::string& linkFolder) {
+    if (CFleetDlg* open = FleetWindow()) {
+        open->BringWindowToTop();
+        return open;
+    }
+    // A window closed before has stopped its stations; a fresh one scans the cables anew.
+    m_fleetDlg.reset();
+    auto dlg = std::make_unique<CFleetDlg>(this);
+    if (!linkFolder.empty()) dlg->SetLinkFolder(linkFolder);
+    if (!dlg->Create(this)) return nullptr;
+    dlg->BringWindowToTop();
+    m_fleetDlg = std::move(dlg);
+    return m_fleetDlg.get();
+}
+
+void CMainFrame::OnClose() {
+    if (CFleetDlg* fleet = FleetWindow(); fleet && !fleet->MayClose()) return;
+    CFrameWnd::OnClose();
 }
 
 void CMainFrame::UpdateSafeWriteMenu() {
@@ -182,6 +211,8 @@ void CMainFrame::OnHelp() {
 }
 
 bool CMainFrame::DestroyWindow() {
+    // Its stations write through ports and into the log; they stop before anything else goes.
+    m_fleetDlg.reset();
     if (CRadvexApp* app = GetRadvexApp(); app && app->GetComPort().IsOpen())
         app->GetComPort().Close();
     return CFrameWnd::DestroyWindow();

@@ -5,9 +5,20 @@
 #include "platform/gui/StatusBar.h"
 #include "platform/gui/ToolBar.h"
 
+class CFleetDlg;
+
 class CMainFrame : public CFrameWnd {
 public:
     CMainFrame();
+    ~CMainFrame() override;
+
+    // Shows the window that programs several radios (modeless: the main window stays usable),
+    // making it first when it is not open. `linkFolder`, when given, is where the window looks
+    // for the cables' device links instead of /dev/serial/by-id (a window that is open already
+    // keeps its own). Returns the window, or null when it cannot be made.
+    CFleetDlg* OpenFleetWindow(const std::string& linkFolder = {});
+    // The window while it is open, else null.
+    CFleetDlg* FleetWindow() const;
 
     // Shows "COM<port>" in the first pane of the status bar.
     void ShowPortPane(int port);
@@ -27,6 +38,8 @@ protected:
     int OnCreate() override;
     bool OnToolTipText(UINT id, NMHDR* nmhdr, LRESULT* result) override;
     void OnTimer(UINT_PTR id) override;
+    // Radios being written by the fleet window: asks before the program closes.
+    void OnClose() override;
 
     // Puts the check marks of the Setting menu's backup and check switches as setting.ini has
     // them.
@@ -38,6 +51,8 @@ private:
     void OnReadData();
     void OnWriteData();
     void OnHelp();
+
+    std::unique_ptr<CFleetDlg> m_fleetDlg;
 };
 
 // The main window of the running program, or null.

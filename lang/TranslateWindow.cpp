@@ -66,6 +66,7 @@ constexpr MenuKey kCommands[] = {
     {"Menu_File_OpenBackup", ID_FILE_OPEN_BACKUP, true},
     {"Menu_Setting_Backup", ID_SETTING_BACKUP, true},
     {"Menu_Setting_Verify", ID_SETTING_VERIFY, true},
+    {"Menu_Program_Fleet", ID_PROGRAM_FLEET, true},
 };
 
 std::string MenuText(const char* key, bool added) {

@@ -14,6 +14,7 @@ constexpr UINT IDD_RADVEX_FORM = 101;
 constexpr UINT IDD_PORT = 130;
 constexpr UINT IDD_LANGUAGE = 131;
 constexpr UINT IDD_TRANSFER = 132;
+constexpr UINT IDD_FLEET = 140;
 
 // Controls shared by every dialog.
 constexpr UINT IDC_STATIC = 65535;  // controls without an id of their own
@@ -66,6 +67,18 @@ constexpr UINT IDC_FMFREQ = 1046;
 constexpr UINT IDC_SCANMODE_LABEL = 1047;
 constexpr UINT IDC_SCANMODE = 1048;
 
+// The window that programs several radios.
+constexpr UINT IDC_FLEET_PLAN = 1100;
+constexpr UINT IDC_FLEET_LIST = 1101;
+constexpr UINT IDC_FLEET_SAFETY = 1102;
+constexpr UINT IDC_FLEET_ANYBAND = 1103;
+constexpr UINT IDC_FLEET_ONPLUG = 1104;
+constexpr UINT IDC_FLEET_TOTALS = 1105;
+constexpr UINT IDC_FLEET_START = 1106;
+constexpr UINT IDC_FLEET_STOP = 1107;
+constexpr UINT IDC_FLEET_NEXT = 1108;
+constexpr UINT IDC_FLEET_LOG = 1109;
+
 // Framework commands.
 constexpr UINT ID_FILE_NEW = 57600;
 constexpr UINT ID_FILE_OPEN = 57601;
@@ -107,3 +120,5 @@ constexpr UINT ID_SETTING_VERIFY = 32792;
 // Channels as a CSV file.
 constexpr UINT ID_FILE_EXPORT_CHANNELS = 32793;
 constexpr UINT ID_FILE_IMPORT_CHANNELS = 32794;
+// One plan into several radios at once.
+constexpr UINT ID_PROGRAM_FLEET = 32810;

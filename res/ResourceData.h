@@ -63,6 +63,7 @@ inline constexpr const char* kClassStatic = "STATIC";
 inline constexpr const char* kClassEdit = "EDIT";
 inline constexpr const char* kClassComboBox = "COMBOBOX";
 inline constexpr const char* kClassProgress = "msctls_progress32";
+inline constexpr const char* kClassListView = "SysListView32";  // rows in columns, with a header
 
 struct DialogItemTemplate {
     UINT id = 0;
@@ -143,3 +144,4 @@ const DialogTemplate& FormTemplate();
 const DialogTemplate& PortTemplate();
 const DialogTemplate& LanguageTemplate();
 const DialogTemplate& TransferTemplate();
+const DialogTemplate& FleetTemplate();

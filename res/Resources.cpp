@@ -41,6 +41,8 @@ const std::vector<MenuItemTemplate>& MainMenu() {
          {
              {"从对讲机读取数据(&R)", ID_PROGRAM_READDATA},
              {"写入数据到对讲机(&W)", ID_PROGRAM_WRITEDATA},
+             {},
+             {"批量写入多台对讲机(&S)...", ID_PROGRAM_FLEET},
          }},
         {"设置(&S)", 0, 0,
          {
@@ -110,6 +112,7 @@ const DialogTemplate* FindDialogTemplate(UINT id) {
         case IDD_PORT: return &PortTemplate();
         case IDD_LANGUAGE: return &LanguageTemplate();
         case IDD_TRANSFER: return &TransferTemplate();
+        case IDD_FLEET: return &FleetTemplate();
         default: return nullptr;
     }
 }

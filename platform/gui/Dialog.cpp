@@ -206,3 +206,15 @@ void CDialog::CenterWindow(CWnd* alternateOwner) {
     else if (QScreen* s = w->screen()) area = s->availableGeometry();
     if (area.isValid()) w->move(area.center() - w->rect().center());
 }
+
+void CDialog::BringWindowToTop() {
+    QWidget* w = Widget();
+    if (!w) return;
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void CDialog::MapDialogRect(CRect* rect) const {
+    if (rect) *rect = dlgbuild::ToPixels(rect->left, rect->top, rect->Width(), rect->Height());
+}

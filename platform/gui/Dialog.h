@@ -43,6 +43,10 @@ public:
     void NextDlgCtrl();
     void PrevDlgCtrl();
     void CenterWindow(CWnd* alternateOwner = nullptr);
+    // Dialog units to pixels, as the template's controls are placed.
+    void MapDialogRect(CRect* rect) const;
+    // Shows a modeless dialog, above its owner, as the active window.
+    void BringWindowToTop();
 
 protected:
     CommandMap m_commands;

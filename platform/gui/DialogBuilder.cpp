@@ -22,6 +22,7 @@
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Edit.h"
+#include "platform/gui/ListCtrl.h"
 #include "platform/gui/NativeControls.h"
 #include "platform/gui/ProgressCtrl.h"
 #include "platform/gui/Static.h"
@@ -219,13 +220,19 @@ QWidget* CreateNativeControl(const std::string& className, const std::string& te
         bar->setRange(0, 100);
         bar->setValue(0);
         w = bar;
+    } else if (className == kClassListView) {
+        EndRadioGroup(parent);
+        auto* list = new NativeListView(parent);
+        if (!(style & WS_BORDER)) list->setFrameShape(QFrame::NoFrame);
+        w = list;
     }
     if (!w) return nullptr;
 
     w->setProperty(kIdProperty, id);
     if (style & WS_TABSTOP) {
         if (w->focusPolicy() == Qt::NoFocus) w->setFocusPolicy(Qt::StrongFocus);
-    } else if (qobject_cast<QLabel*>(w) || qobject_cast<QProgressBar*>(w)) {
+    } else if (qobject_cast<QLabel*>(w) || qobject_cast<QProgressBar*>(w) ||
+               qobject_cast<QTreeWidget*>(w)) {
         w->setFocusPolicy(Qt::NoFocus);
     }
     int height = rect.Height();
@@ -273,6 +280,7 @@ bool CreateTemplateControls(const DialogTemplate& t, CWnd* parent) {
         else if (item.className == kClassStatic) standIn = new CStatic;
         else if (item.className == kClassEdit) standIn = new CEdit;
         else if (item.className == kClassComboBox) standIn = new CComboBox;
+        else if (item.className == kClassListView) standIn = new CListCtrl;
         else standIn = new CProgressCtrl;
         standIn->Attach(w, item.id);
         MarkStandIn(standIn);

@@ -22,8 +22,8 @@ CRect ToPixels(int x, int y, int cx, int cy);
 QFont DialogFont(const DialogTemplate& t);
 
 // Makes the native widget of a built-in control class ("BUTTON", "STATIC", "EDIT",
-// "COMBOBOX", "msctls_progress32") in parent at rect (pixels), with the notifications to the
-// owner wired. Null for another class name.
+// "COMBOBOX", "msctls_progress32", "SysListView32") in parent at rect (pixels), with the
+// notifications to the owner wired. Null for another class name.
 QWidget* CreateNativeControl(const std::string& className, const std::string& text, DWORD style,
                              const CRect& rect, QWidget* parent, UINT id);
 

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QSet>
+#include <QTreeWidget>
 
 class NativeComboBox : public QComboBox {
 public:
@@ -37,4 +39,28 @@ public:
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// The list view: rows under a header, without a tree's branches. It keeps which columns draw a
+// progress bar, which one wraps its text and which ones lose their middle when cut short; its
+// delegate paints the cells accordingly.
+class NativeListView : public QTreeWidget {
+public:
+    // The item role that holds a progress cell's value.
+    static constexpr int kProgressRole = Qt::UserRole + 1;
+    // The role of a tooltip set apart from the text.
+    static constexpr int kOwnToolTipRole = Qt::UserRole + 2;
+
+    explicit NativeListView(QWidget* parent);
+    bool IsProgressColumn(int col) const { return progress_.contains(col); }
+    void SetProgressColumn(int col) { progress_.insert(col); }
+    bool IsElideMiddleColumn(int col) const { return elideMiddle_.contains(col); }
+    void SetElideMiddleColumn(int col) { elideMiddle_.insert(col); }
+    int StretchColumn() const { return stretch_; }
+    void SetStretchColumn(int col);
+
+private:
+    QSet<int> progress_;
+    QSet<int> elideMiddle_;
+    int stretch_ = -1;
 };

@@ -60,6 +60,7 @@ public:
 
     // The arguments after the program name (set by AfxWinMain, or by a test).
     void SetCommandLine(std::vector<std::string> args) { m_args = std::move(args); }
+    const std::vector<std::string>& GetCommandLineArgs() const { return m_args; }
     void ParseCommandLine(CCommandLineInfo& info) const;
     bool ProcessShellCommand(const CCommandLineInfo& info);
 
