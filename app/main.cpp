@@ -13,10 +13,13 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf(
-            "usage: radvex [FILE.qmd]\n"
-            "  FILE.qmd   open this data file at start-up\n"
-            "  --version  print the version and end\n"
-            "  --help     print this and end\n");
+            "usage: radvex [--fleet[=DIR]] [FILE.qmd]\n"
+            "  FILE.qmd       open this data file at start-up\n"
+            "  --fleet        open the window for programming several radios\n"
+            "  --fleet=DIR    the same, with the cables taken from the device links in DIR\n"
+            "                 instead of /dev/serial/by-id\n"
+            "  --version      print the version and end\n"
+            "  --help         print this and end\n");
         return 0;
     }
     return AfxWinMain(argc, argv, [] { return std::make_unique<CRadvexApp>(); });

@@ -17,9 +17,12 @@
 #include <vector>
 
 #include "app/AppPaths.h"
+#include "cli/CliFiles.h"
 #include "cli/CliSession.h"
 #include "cli/Command.h"
+#include "link/BackupStore.h"
 #include "link/Fleet.h"
+#include "link/FleetLog.h"
 #include "link/FleetPlug.h"
 #include "platform/core/FrameworkText.h"
 #include "platform/core/Profile.h"
@@ -325,7 +328,14 @@ private:
 int RunFleet(const std::vector<std::string>& args) {
     Options options;
     if (const int bad = ParseArguments(args, options); bad >= 0) return bad;
-    if (const int failed = StartCliSession(); failed != kExitOk) return failed;
+    CliFiles files;
+    files.Reads(options.plan, "plan");
+    for (const std::string& device : options.devices) files.ReadsAndWrites(device, "port device");
+    files.Writes(options.log.empty() ? CFleetLog::DefaultPath() : options.log, "log file");
+    if (options.backup != 0)
+        files.Writes(options.backupDir.empty() ? DefaultBackupFolder() : options.backupDir,
+                     "backup folder");
+    if (const int failed = StartCliSession("fleet", files); failed != kExitOk) return failed;
 
     CRadvexDoc doc;
     struct stat st {};

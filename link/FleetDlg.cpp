@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/AppPaths.h"
+#include "app/HelpTopic.h"
 #include "lang/LangString.h"
 #include "link/BackupStore.h"
 #include "platform/core/Desktop.h"
@@ -455,6 +456,10 @@ void CFleetDlg::OnDestroy() {
 }
 
 bool CFleetDlg::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1) {
+        ShowHelpTopic("fleet.html");
+        return true;
+    }
     const bool key =
         msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR;
     if (key) {

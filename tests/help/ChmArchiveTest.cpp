@@ -274,11 +274,10 @@ TEST(ChmSitemap, DeepNestingIsBounded) {
     for (int i = 0; i < levels; ++i)
         html += "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"n\"></OBJECT>";
     const auto topics = platform::ParseSitemap(html);
-    std::size_t depth = 0, count = 0;
+    std::size_t depth = 0;
     std::vector<const std::vector<ChmTopic>*> level{&topics};
     while (!level.back()->empty()) {
         ++depth;
-        count += level.back()->size();
         level.push_back(&level.back()->back().children);
     }
     EXPECT_LE(depth, 64u);

@@ -21,6 +21,7 @@
 
 #include "app/AppPaths.h"
 #include "app/HelpTopic.h"
+#include "link/FleetDlg.h"
 #include "link/PortDlg.h"
 #include "link/TransferDlg.h"
 #include "platform/core/ChmArchive.h"
@@ -419,9 +420,14 @@ TEST_F(ProgramHelp, F1InTheDialogsOpensTheirTopics) {
         CPortDlg dlg;
         EXPECT_TRUE(static_cast<CWnd&>(dlg).PreTranslateMessage(&f1));
     }
-    ASSERT_EQ(run->desktop().helpShown.size(), 2u);
+    {
+        CFleetDlg dlg;
+        EXPECT_TRUE(static_cast<CWnd&>(dlg).PreTranslateMessage(&f1));
+    }
+    ASSERT_EQ(run->desktop().helpShown.size(), 3u);
     EXPECT_EQ(run->desktop().helpShown[0].topic, "transfer.html");
     EXPECT_EQ(run->desktop().helpShown[1].topic, "ports.html");
+    EXPECT_EQ(run->desktop().helpShown[2].topic, "fleet.html");
     EXPECT_EQ(run->desktop().helpShown[1].chmPath, run->dir().File("english.chm"));
     // Other keys are the dialogs' own.
     MSG other{nullptr, WM_KEYDOWN, 'A', 0};
