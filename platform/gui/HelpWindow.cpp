@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextDocument>
@@ -111,9 +113,14 @@ HelpWindow::HelpWindow() : m_archive(std::make_unique<platform::ChmArchive>()) {
     split->addWidget(m_browser);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({260, 640});
+    // The topic pane is wide enough for the pages' 720-pixel pictures beside the contents,
+    // where the screen has the room.
+    split->setSizes({260, 780});
     setCentralWidget(split);
-    resize(920, 680);
+    QSize size(1040, 720);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
 
     connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpWindow::OnLink);
     connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpWindow::OnSourceChanged);
