@@ -199,8 +199,14 @@ void RadioProtocol::OnFrame(Clock::time_point now, std::vector<Reply>& replies) 
         late = std::chrono::milliseconds(faults_.blockLatencyMs);
     }
     if (isRead) {
-        std::vector<std::uint8_t> reply = {'W', frame_[1], frame_[2], 8};
-        reply.insert(reply.end(), memory_.begin() + address, memory_.begin() + address + 8);
+        // Sized at once: gcc 12 under ThreadSanitizer warns, wrongly, about inserting the data
+        // into a vector made from the four header bytes.
+        std::vector<std::uint8_t> reply(4 + 8);
+        reply[0] = 'W';
+        reply[1] = frame_[1];
+        reply[2] = frame_[2];
+        reply[3] = 8;
+        std::copy(memory_.begin() + address, memory_.begin() + address + 8, reply.begin() + 4);
         if (block == faults_.shortReadAtBlock &&
             (faults_.shortReadCount < 0 || shortReadsSent_ < faults_.shortReadCount)) {
             ++shortReadsSent_;
