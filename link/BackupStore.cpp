@@ -58,7 +58,7 @@ std::string FileBytes(const BYTE* image) {
 
 }  // namespace
 
-std::string DefaultBackupFolder() {
+std::string RadvexDataFolder() {
     const char* data = std::getenv("XDG_DATA_HOME");
     std::string base;
     if (data != nullptr && data[0] == '/') {
@@ -67,8 +67,10 @@ std::string DefaultBackupFolder() {
         const char* home = std::getenv("HOME");
         base = std::string(home != nullptr ? home : "") + "/.local/share";
     }
-    return base + "/radvex/backups";
+    return base + "/radvex";
 }
+
+std::string DefaultBackupFolder() { return RadvexDataFolder() + "/backups"; }
 
 bool IsBackupName(const std::string& name) {
     const std::size_t ext = sizeof kExtension - 1;

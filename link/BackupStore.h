@@ -21,6 +21,10 @@ constexpr std::size_t kBackupsKept = 100;
 // absolute path.
 std::string DefaultBackupFolder();
 
+// Radvex's per-user data folder, which holds the backups folder and the fleet record:
+// $XDG_DATA_HOME/radvex, or ~/.local/share/radvex when that is unset or not an absolute path.
+std::string RadvexDataFolder();
+
 // Whether a file name has the form of a backup's name.
 bool IsBackupName(const std::string& name);
 

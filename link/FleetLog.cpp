@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "link/BackupStore.h"
 #include "platform/core/NewFile.h"
 
 namespace {
@@ -54,17 +55,7 @@ std::string Differences(const FleetResult& r) {
 
 CFleetLog::~CFleetLog() { Close(); }
 
-std::string CFleetLog::DefaultPath() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (data != nullptr && data[0] == '/') {
-        base = data;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home != nullptr ? home : "") + "/.local/share";
-    }
-    return base + "/radvex/fleet-log.csv";
-}
+std::string CFleetLog::DefaultPath() { return RadvexDataFolder() + "/fleet-log.csv"; }
 
 int CFleetLog::Open(const std::string& path) {
     Close();
